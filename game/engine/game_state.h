@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "game/engine/transfer.h"
+#include "services/console.h"
+
+// Character 234 of the code page: the figure, and the dead man of the cage traps.
+inline constexpr std::string_view kOmega = "Ω";
+
+// The flags that cross room changes; a new game sets them to these values.
+struct GameProgress {
+    std::int16_t room3LeverDown = 0;
+    std::int16_t room6LeverDown = 0;
+    std::int16_t room5TrapArmed = 1;
+    std::int16_t shaftFallPending = 0;
+    std::int16_t room7ArrivalPending = 0;
+    std::int16_t hangedManMessagePending = 1;
+    std::int16_t room10ArrivalPending = 1;
+};
+
+// The ring traps, each with a colour of its own that outlives games.
+enum class RingTrapId { Room4Column14, Room4Column3, Room4Column50, Room5Column70 };
+
+// State that lives as long as the program: it is never reset by a new game.
+struct ProgramState {
+    std::array<int, 4> ringColour{};  // by RingTrapId; 0 at program start
+    int room6PupilsLeft = 0;
+    int room6PupilsRight = 0;
+};
+
+// Everything the game program keeps, in one place, so a test can start any room from any state.
+struct Game {
+    explicit Game(Console& console) : con(console) {}
+
+    Console& con;
+    GameProgress progress;
+    int figureRow = 22;
+    int figureCol = 2;
+    std::string figureGlyph{kOmega};
+    std::string walkerGlyph{kOmega};
+    std::string lastKey;
+    ProgramState program;
+    // Room-local state, set on entry by the rooms that use it.
+    int room1EyesLeft = 1;
+    int room1EyesRight = 0;
+    int eventRoll = 0;
+    int menuCursorRow = 8;
+};
+
+// Sets up a new game: every GameProgress flag to its start value and the figure to (22, 2).
+void newGameReset(Game& g);

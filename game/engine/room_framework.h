@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "game/engine/figure.h"
+#include "game/engine/game_state.h"
+
+// When a movement key is honoured, by the figure's column at the time its test is reached.
+struct ColumnRule {
+    enum class Kind { Any, Never, Below, Above };
+    Kind kind = Kind::Any;
+    int column = 0;
+
+    constexpr bool allows(int figureCol) const {
+        switch (kind) {
+            case Kind::Any: return true;
+            case Kind::Never: return false;
+            case Kind::Below: return figureCol < column;
+            case Kind::Above: return figureCol > column;
+        }
+        return false;
+    }
+};
+inline constexpr ColumnRule anyColumn() { return {ColumnRule::Kind::Any, 0}; }
+inline constexpr ColumnRule never() { return {ColumnRule::Kind::Never, 0}; }
+inline constexpr ColumnRule columnBelow(int c) { return {ColumnRule::Kind::Below, c}; }
+inline constexpr ColumnRule columnAbove(int c) { return {ColumnRule::Kind::Above, c}; }
+
+// The column limits of "p", "o", "a", "q" in one room, and its edge exits.
+struct MoveLimits {
+    ColumnRule walkRight;
+    ColumnRule walkLeft;
+    ColumnRule jumpLeft;
+    ColumnRule jumpRight;
+    EdgeExits exits;
+};
+
+// The limits of every room, and where each edge leads.
+const MoveLimits& moveLimitsOf(RoomId room);
+// The room beyond an edge (the caller has checked that the edge is an exit of `room`).
+RoomId roomBeyond(RoomId room, Edge edge);
+// The exit rule: the figure to (22, 2) or (22, 79) and the room beyond entered.
+Transfer leaveBy(Game& g, RoomId room, Edge edge);
+
+// One end-of-pass test of a room: an edge, or the figure's cell in a column with an action.
+// An action may decline (return nothing), as a trap that is not armed does.
+struct EndOfPassTest {
+    enum class Kind { LeftEdge, RightEdge, Cell };
+    Kind kind = Kind::Cell;
+    int column = 0;
+    std::optional<Transfer> (*action)(Game&) = nullptr;
+};
+inline constexpr EndOfPassTest leftEdgeTest() { return {EndOfPassTest::Kind::LeftEdge, 1, nullptr}; }
+inline constexpr EndOfPassTest rightEdgeTest() {
+    return {EndOfPassTest::Kind::RightEdge, 80, nullptr};
+}
+inline constexpr EndOfPassTest cellTest(int column, std::optional<Transfer> (*action)(Game&)) {
+    return {EndOfPassTest::Kind::Cell, column, action};
+}
+
+// A lever the space key flips at column 38: draws itself from its flag and sounds its tone.
+struct LeverKey {
+    void (*flip)(Game&) = nullptr;
+};
+
+// What a room adds to the shared pass.
+struct RoomRules {
+    RoomId room = RoomId::Room1;
+    std::optional<LeverKey> lever;             // rooms 3 and 6
+    std::span<const EndOfPassTest> tests;      // in the room's own order
+    void (*event)(Game&) = nullptr;            // the per-pass random event, after the tests
+};
+
+// Runs passes of the room's loop until one of them transfers: poll, lever key, the moves under
+// the room's limits, its end-of-pass tests, its event.
+Transfer runRoomLoop(Game& g, const RoomRules& rules);
+// One pass; nothing when the pass ends without a transfer.
+std::optional<Transfer> roomPass(Game& g, const RoomRules& rules);
+
+// The ground of rooms 1 to 9: a green edge at y 308, brown earth and 500 random dots.
+void commonBackdrop(Game& g);
+
+// The one interval at which an idle pass repeats. Rare per-pass events (room 2's lightning at
+// 1 in 8000, room 1's pupils at 1 in 10000) then come every few seconds.
+inline constexpr double kIdlePassSeconds = 0.0004;

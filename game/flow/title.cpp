@@ -1,0 +1,125 @@
+// The title screen: the framed title, the credit line and the four-item menu.
+#include <array>
+#include <string_view>
+
+#include "game/flow/screens.h"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// The menu: one item every second row from row 8, text in column 31.
+enum class MenuItem { StartGame, Controls, Story, Quit };
+
+struct MenuEntry {
+    int row;
+    std::string_view text;
+    int colour;
+    MenuItem item;
+};
+
+constexpr std::array<MenuEntry, 4> kMenu{{
+    {8, "Spiel starten", 13, MenuItem::StartGame},
+    {10, "Steuerung und Gegner", 11, MenuItem::Controls},
+    {12, "Story", 15, MenuItem::Story},
+    {14, "Zurück zu DOS", 9, MenuItem::Quit},
+}};
+
+constexpr int kMenuTextColumn = 31;
+constexpr int kFirstMenuRow = 8;
+constexpr int kLastMenuRow = 14;
+constexpr int kMenuRowStep = 2;
+constexpr int kLeftArrowColumn = 28;
+constexpr int kRightArrowColumn = 53;
+constexpr int kArrowColour = 10;
+constexpr double kArrowDownHz = 50;
+constexpr double kArrowUpHz = 100;
+constexpr double kArrowToneTicks = 1;
+
+// Ours: short enough to end left of the hanging stripe at x 306.
+constexpr std::string_view kCreditLine = "(c) 1991 MOONVEX Software";
+
+void drawArrows(Console& con, int row) {
+    con.setTextColour(kArrowColour);
+    con.printAt(row, kLeftArrowColumn, "►");
+    con.setTextColour(kArrowColour);
+    con.printAt(row, kRightArrowColumn, "◄");
+}
+
+// Character 0 blanks the cells of the arrows.
+void blankArrows(Console& con, int row) {
+    con.printAt(row, kLeftArrowColumn, "\0"sv);
+    con.printAt(row, kRightArrowColumn, "\0"sv);
+}
+
+void drawTitle(Game& g) {
+    Console& con = g.con;
+    con.setBackground(1);
+    con.clearScreen();
+    newGameReset(g);
+    drawRainbowFrame(g, 300);
+    for (int k = 1; k <= 15; ++k) con.drawLine(16, 50 + k, 614, 50 + k, k);
+    for (int k = 1; k <= 15; ++k) con.drawLine(16, 250 - k, 614, 250 - k, k);
+    con.setTextColour(14);
+    con.printAt(3, 30, "MORVAX NIGHTFALL");
+    for (int k = 2; k <= 15; ++k) con.drawLine(304 + k, 249, 304 + k, 284, k);
+    con.setTextColour(14);
+    con.printAt(20, 4, kCreditLine);
+    for (const MenuEntry& entry : kMenu) {
+        con.setTextColour(entry.colour);
+        con.printAt(entry.row, kMenuTextColumn, entry.text);
+    }
+    g.menuCursorRow = kFirstMenuRow;
+    drawArrows(con, g.menuCursorRow);
+    con.setTextColour(15);
+    con.printAt(16, 26, "( Programmiert in Zentor )");
+}
+
+MenuItem itemOnRow(int row) {
+    for (const MenuEntry& entry : kMenu) {
+        if (entry.row == row) return entry.item;
+    }
+    return MenuItem::StartGame;
+}
+
+Transfer choose(Game& g, MenuItem item) {
+    switch (item) {
+        case MenuItem::StartGame:
+            newGameReset(g);
+            return Transfer::enterRoom(RoomId::Room1);
+        case MenuItem::Controls:
+            showControlsScreen(g);
+            return Transfer::title();
+        case MenuItem::Story:
+            showStoryScreen(g);
+            return Transfer::title();
+        case MenuItem::Quit:
+            return quitProgram(g);
+    }
+    return Transfer::title();
+}
+
+}  // namespace
+
+Transfer titleScreen(Game& g) {
+    Console& con = g.con;
+    con.trace("title");
+    drawTitle(g);
+    for (;;) {
+        g.lastKey = con.pollKey();
+        if (con.stopped()) return Transfer::quit();
+        if (g.menuCursorRow < kLastMenuRow && g.lastKey == ".") {
+            g.menuCursorRow += kMenuRowStep;
+            blankArrows(con, g.menuCursorRow - kMenuRowStep);
+            drawArrows(con, g.menuCursorRow);
+            con.playTone(kArrowDownHz, kArrowToneTicks);
+        }
+        if (g.menuCursorRow > kFirstMenuRow && g.lastKey == ",") {
+            g.menuCursorRow -= kMenuRowStep;
+            blankArrows(con, g.menuCursorRow + kMenuRowStep);
+            drawArrows(con, g.menuCursorRow);
+            con.playTone(kArrowUpHz, kArrowToneTicks);
+        }
+        if (g.lastKey == "-") return choose(g, itemOnRow(g.menuCursorRow));
+    }
+}

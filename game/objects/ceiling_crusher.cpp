@@ -1,0 +1,37 @@
+#include "game/objects/ceiling_crusher.h"
+
+namespace {
+
+constexpr int kMarkY = 309;
+constexpr int kMarkColour = 7;
+constexpr int kBlockColour = 8;
+// From just under the ceiling band to the bottom of the ground row.
+constexpr int kTopY = 11;
+constexpr int kBottomY = 307;
+
+constexpr int kDropHz = 37;
+constexpr int kLiftHz = 100;
+constexpr double kLineTicks = 0.05;
+constexpr int kCrashTones = 25;
+constexpr double kCrashTicks = 0.4;
+
+}  // namespace
+
+void drawCrusherMark(Game& g, const CeilingCrusher& crusher) {
+    g.con.drawLine(crusher.crusherX, kMarkY, crusher.crusherX + 6, kMarkY, kMarkColour);
+}
+
+void dropCeilingCrusher(Game& g, int crusherX) {
+    Console& con = g.con;
+    for (int y = kTopY; y <= kBottomY; ++y) {
+        con.drawLine(crusherX, y, crusherX + 7, y, kBlockColour);
+        con.playTone(kDropHz, kLineTicks);
+    }
+    for (int i = 0; i < kCrashTones; ++i) {
+        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrashTicks);
+    }
+    for (int y = kBottomY; y >= kTopY; --y) {
+        con.drawLine(crusherX, y, crusherX + 7, y, 0);
+        con.playTone(kLiftHz, kLineTicks);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/engine/game_state.h"
+
+// A switch on the left face of the wall at column 42 ("Schalter"), flipped from column 38.
+struct Lever {
+    int postColour = 0;  // post and arm
+    int knobColour = 0;
+};
+
+inline constexpr Lever kRoom3Lever{11, 13};
+inline constexpr Lever kRoom6Lever{10, 14};
+
+// The column the figure flips a lever from.
+inline constexpr int kLeverColumn = 38;
+
+void drawLeverUp(Game& g, const Lever& lever);
+void drawLeverDown(Game& g, const Lever& lever);
+// Draws the lever as `leverDown` says (0 up, 1 down), for a room's entry.
+void drawLever(Game& g, const Lever& lever, int leverDown);

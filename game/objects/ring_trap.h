@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "game/engine/game_state.h"
+
+// A trap hidden in one ground cell, marked by a thin green strip along the cell's bottom.
+struct RingTrap {
+    RingTrapId id = RingTrapId::Room4Column14;
+    int column = 0;
+};
+
+inline constexpr RingTrap kRoom4RingTrap14{RingTrapId::Room4Column14, 14};
+inline constexpr RingTrap kRoom4RingTrap3{RingTrapId::Room4Column3, 3};
+inline constexpr RingTrap kRoom4RingTrap50{RingTrapId::Room4Column50, 50};
+inline constexpr RingTrap kRoom5RingTrap70{RingTrapId::Room5Column70, 70};
+
+// The marker strip: two green pixel rows at the bottom of the cell, one pixel wider than it.
+void drawRingTrapStrip(Game& g, const RingTrap& trap);
+// The figure vanishes, thirty fiery rings grow from the cell's centre over rising tones and are
+// wiped from the outside in over falling ones; the room then starts the death sequence.
+void burstRingTrap(Game& g, const RingTrap& trap);
+
+// The end-of-pass action of an always armed trap: the burst, then death.
+template <const RingTrap& trap>
+std::optional<Transfer> ringTrapHazard(Game& g) {
+    burstRingTrap(g, trap);
+    return Transfer::death();
+}

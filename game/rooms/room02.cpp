@@ -1,0 +1,101 @@
+// Room 2: between room 1 and room 3, with random lightning and the shaft down to room 4.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/flow/screens.h"
+#include "game/objects/clouds.h"
+#include "game/objects/tombstones.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+// The descent's falling tones stop here; the deadly fall goes on down to 37 Hz.
+constexpr int kDescentLowestHz = 80;
+
+// Column 12: a fall to death while room 3's lever is up, the way down to room 4 once it is down.
+std::optional<Transfer> shaft(Game& g) {
+    if (g.progress.room3LeverDown != 1) return Transfer::shaftDeath();
+    showShaftFall(g, kDescentLowestHz);
+    g.progress.shaftFallPending = 1;
+    return Transfer::enterRoom(RoomId::Room4);
+}
+
+constexpr std::array<EndOfPassTest, 9> kTests{{
+    rightEdgeTest(),
+    leftEdgeTest(),
+    cellTest(12, shaft),
+    cellTest(49, tombstoneHazard<kRoom2Tombstone49>),
+    cellTest(51, tombstoneHazard<kRoom2Tombstone51>),
+    cellTest(10, tombstoneHazard<kRoom2Tombstone10>),
+    cellTest(50, tombCrossHazard<kRoom2Cross50>),
+    cellTest(20, tombCrossHazard<kRoom2Cross20>),
+    cellTest(72, tombCrossHazard<kRoom2Cross72>),
+}};
+
+// The bolt falls from below the third cloud to the ground in column 53, 1 in 8000 a pass.
+constexpr int kLightningRollRange = 8000;
+constexpr int kLightningRoll = 3677;
+constexpr int kStruckColumn = 53;
+constexpr int kBoltColour = 14;
+constexpr int kCrackleTones = 5;
+constexpr double kCrackleTicks = 0.4;
+
+void drawBolt(Console& con, int colour) {
+    con.drawLine(430, 65, 400, 240, colour);
+    con.drawLine(400, 240, 440, 150, colour);
+    con.drawLine(440, 150, 416, 307, colour);
+}
+
+void crackle(Console& con) {
+    for (int i = 0; i < kCrackleTones; ++i) {
+        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrackleTicks);
+    }
+}
+
+// The bolt flashes and crackles; it kills only a figure standing in column 53. Erasing it also
+// erases whatever it crossed.
+std::optional<Transfer> lightningEvent(Game& g) {
+    Console& con = g.con;
+    g.eventRoll = Console::roundToInt(con.random() * kLightningRollRange);
+    if (g.eventRoll != kLightningRoll) return std::nullopt;
+    drawBolt(con, kBoltColour);
+    if (g.figureCol == kStruckColumn) {
+        eraseCell(g, g.figureRow, g.figureCol);
+        drawBolt(con, kBoltColour);
+        crackle(con);
+        drawBolt(con, 0);
+        return Transfer::death();
+    }
+    crackle(con);
+    drawBolt(con, 0);
+    return std::nullopt;
+}
+
+// The lightning can kill, so it runs after the shared pass rather than as its silent event.
+constexpr RoomRules kRules{RoomId::Room2, std::nullopt, kTests, nullptr};
+
+Transfer runLoop(Game& g) {
+    for (;;) {
+        if (auto next = roomPass(g, kRules)) return *next;
+        if (auto next = lightningEvent(g)) return *next;
+    }
+}
+
+}  // namespace
+
+Transfer enterRoom2(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    // The shaft: a black opening through the ground in column 12.
+    con.fillBox(88, 305, 96, 350, 0);
+    drawCloudBank(g, CloudBankId::Room2);
+    drawTombstone(g, kRoom2Tombstone49);
+    drawTombCross(g, kRoom2Cross50);
+    drawTombstone(g, kRoom2Tombstone51);
+    drawTombstone(g, kRoom2Tombstone10);
+    drawTombCross(g, kRoom2Cross20);
+    drawTombCross(g, kRoom2Cross72);
+    printFigure(g);
+    return runLoop(g);
+}

@@ -1,0 +1,65 @@
+// Room 4: the vault under room 2's shaft, hub of the lower rooms, with three ring traps.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/ring_trap.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+constexpr std::array<EndOfPassTest, 5> kTests{{
+    rightEdgeTest(),
+    cellTest(14, ringTrapHazard<kRoom4RingTrap14>),
+    cellTest(3, ringTrapHazard<kRoom4RingTrap3>),
+    cellTest(50, ringTrapHazard<kRoom4RingTrap50>),
+    leftEdgeTest(),
+}};
+
+constexpr RoomRules kRules{RoomId::Room4, std::nullopt, kTests, nullptr};
+
+constexpr std::array<int, 3> kSpeckleColours{2, 6, 10};
+constexpr int kCeilingSpeckles = 200;
+
+// The falling tones start here and drop a hertz a row; the landing thud is the lowest tone.
+constexpr int kFallStartHz = 79;
+constexpr int kLandingHz = 37;
+constexpr double kLandingTicks = 0.5;
+
+// The figure drops from just under the ceiling gap to the ground, one row per tone.
+void fallFromTheShaft(Game& g) {
+    int frequencyHz = kFallStartHz;
+    for (g.figureRow = 2; g.figureRow <= 22; ++g.figureRow) {
+        printFigure(g);
+        eraseCell(g, g.figureRow - 1, g.figureCol);
+        g.con.playTone(frequencyHz, 1);
+        --frequencyHz;
+    }
+    g.con.playTone(kLandingHz, kLandingTicks);
+    g.progress.shaftFallPending = 0;
+}
+
+}  // namespace
+
+Transfer enterRoom4(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    con.fillBox(0, 0, 670, 10, 6);
+    for (int i = 0; i < kCeilingSpeckles; ++i) {
+        const int x = Console::roundToInt(con.random() * 660);
+        // Two draws, in this order: the sum leans towards the middle of the band.
+        const double upper = con.random() * 5;
+        const int y = Console::roundToInt(upper + con.random() * 5);
+        const int kind = Console::roundToInt(con.random() * 2);
+        con.plotPoint(x, y, kSpeckleColours[static_cast<std::size_t>(kind)]);
+    }
+    // The end of the shaft: a gap in the ceiling over column 12.
+    con.fillBox(88, 0, 96, 10, 0);
+    drawRingTrapStrip(g, kRoom4RingTrap14);
+    drawRingTrapStrip(g, kRoom4RingTrap3);
+    drawRingTrapStrip(g, kRoom4RingTrap50);
+    if (g.progress.shaftFallPending == 1) fallFromTheShaft(g);
+    g.figureRow = 22;
+    printFigure(g);
+    return runRoomLoop(g, kRules);
+}

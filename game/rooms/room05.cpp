@@ -1,0 +1,60 @@
+// Room 5: the low tunnel left of room 4, ending at the teleporter to room 7.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/ring_trap.h"
+#include "game/objects/teleporter.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+// Column 70 is deadly only until room 6's lever has been put down.
+std::optional<Transfer> ringTrap(Game& g) {
+    if (g.progress.room5TrapArmed != 1) return std::nullopt;
+    burstRingTrap(g, kRoom5RingTrap70);
+    return Transfer::death();
+}
+
+// The teleporter's departure sends the figure to room 7, whose arrival flash places it.
+constexpr int kDepartureColumn = 50;
+
+std::optional<Transfer> teleporter(Game& g) {
+    departureFlash(g);
+    g.figureRow = 22;
+    g.figureCol = kDepartureColumn;
+    g.progress.room7ArrivalPending = 1;
+    return Transfer::enterRoom(RoomId::Room7);
+}
+
+constexpr std::array<EndOfPassTest, 3> kTests{{
+    cellTest(70, ringTrap),
+    rightEdgeTest(),
+    cellTest(42, teleporter),
+}};
+
+constexpr RoomRules kRules{RoomId::Room5, std::nullopt, kTests, nullptr};
+
+constexpr std::array<int, 3> kSpeckleColours{2, 6, 10};
+constexpr int kWallSpeckles = 300;
+
+}  // namespace
+
+Transfer enterRoom5(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    con.fillBox(0, 0, 670, 289, 6);
+    con.drawLine(0, 290, 670, 290, 2);
+    drawTeleporterPost(g, kRoom5TeleporterPost);
+    for (int i = 0; i < kWallSpeckles; ++i) {
+        const int x = Console::roundToInt(con.random() * 660);
+        const double upper = con.random() * 279;
+        const int y = Console::roundToInt(upper + con.random() * 9);
+        const int kind = Console::roundToInt(con.random() * 2);
+        con.plotPoint(x, y, kSpeckleColours[static_cast<std::size_t>(kind)]);
+    }
+    if (g.progress.room5TrapArmed == 1) drawRingTrapStrip(g, kRoom5RingTrap70);
+    drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
+    printFigure(g);
+    return runRoomLoop(g, kRules);
+}

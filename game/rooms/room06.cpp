@@ -1,0 +1,186 @@
+// Room 6: the dead end right of room 4, with the lever that disarms room 5's ring trap and a
+// face that strikes two ground cells.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/lever.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Line {
+    Point from;
+    Point to;
+};
+
+// Each pupil is a filled light red disc of radius 3; erasing one rubs out its rings of radius
+// 1 to 3 in black.
+constexpr int kPupilColour = 12;
+constexpr int kPupilRadius = 3;
+
+void drawPupil(Console& con, Point p) {
+    con.drawEllipse(p.x, p.y, kPupilRadius, kPupilColour);
+    con.floodFill(p.x, p.y, kPupilColour);
+}
+
+void erasePupilRings(Console& con, Point p) {
+    for (int r = 1; r <= kPupilRadius; ++r) con.drawEllipse(p.x, p.y, r, 0);
+}
+
+// Where the two pupils sit, right eye first.
+struct PupilPlace {
+    Point rightEye;
+    Point leftEye;
+};
+
+constexpr PupilPlace kLookingLeft{{98, 102}, {68, 102}};
+constexpr PupilPlace kLookingRight{{102, 102}, {72, 102}};
+
+// The pupils leave `from` (its centre points first, then its rings) and are drawn at `to`.
+void movePupils(Console& con, const PupilPlace& from, const PupilPlace& to) {
+    con.plotPoint(from.rightEye.x, from.rightEye.y, 0);
+    con.plotPoint(from.leftEye.x, from.leftEye.y, 0);
+    erasePupilRings(con, from.rightEye);
+    erasePupilRings(con, from.leftEye);
+    drawPupil(con, to.rightEye);
+    drawPupil(con, to.leftEye);
+}
+
+// The values of the roll that move the pupils, each 1 in 10000 a pass.
+constexpr int kPupilRollRange = 10000;
+constexpr int kLookLeftRoll = 7421;
+constexpr int kLookRightRoll = 3999;
+
+// The pupils dart to and fro; what was last done is remembered for the whole run.
+void pupilEvent(Game& g) {
+    g.eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
+    ProgramState& program = g.program;
+    if (program.room6PupilsLeft != 1 && g.eventRoll == kLookLeftRoll) {
+        movePupils(g.con, kLookingRight, kLookingLeft);
+        program.room6PupilsLeft = 1;
+        program.room6PupilsRight = 0;
+    }
+    if (program.room6PupilsRight != 1 && g.eventRoll == kLookRightRoll) {
+        movePupils(g.con, kLookingLeft, kLookingRight);
+        program.room6PupilsRight = 1;
+        program.room6PupilsLeft = 0;
+    }
+}
+
+// The face's strike on one of its two cells: the pupils it stares with and its yellow bolt.
+struct FaceStrike {
+    bool centresRingsErased;  // the right strike also rubs out the centred places
+    std::array<Point, 2> pupils;
+    std::array<Line, 3> bolt;
+};
+
+constexpr FaceStrike kLeftStrike{
+    false,
+    {{{70, 102}, {100, 102}}},
+    {{{{70, 131}, {30, 219}}, {{30, 219}, {70, 190}}, {{70, 190}, {20, 307}}}}};
+constexpr FaceStrike kRightStrike{
+    true,
+    {{{102, 102}, {72, 102}}},
+    {{{{105, 131}, {140, 219}}, {{140, 219}, {110, 190}}, {{110, 190}, {172, 307}}}}};
+
+constexpr int kBoltColour = 14;
+constexpr int kCrackleTones = 25;
+constexpr double kCrackleTicks = 0.4;
+
+void drawBoltLine(Console& con, const Line& l, int colour) {
+    con.drawLine(l.from.x, l.from.y, l.to.x, l.to.y, colour);
+}
+
+// The face stares, opens its mouth and strikes the figure's cell; the bolt is erased again,
+// the pupils and the open mouth stay.
+void faceStrike(Game& g, const FaceStrike& strike) {
+    Console& con = g.con;
+    for (const Point p : {kLookingLeft.rightEye, kLookingLeft.leftEye, kLookingRight.rightEye,
+                          kLookingRight.leftEye}) {
+        erasePupilRings(con, p);
+    }
+    con.fillBox(70, 118, 100, 120, 0);
+    if (strike.centresRingsErased) {
+        erasePupilRings(con, {70, 102});
+        erasePupilRings(con, {100, 102});
+    }
+    for (const Point p : strike.pupils) drawPupil(con, p);
+    drawBoltLine(con, strike.bolt[0], kBoltColour);
+    drawBoltLine(con, strike.bolt[1], kBoltColour);
+    eraseCell(g, g.figureRow, g.figureCol);
+    drawBoltLine(con, strike.bolt[2], kBoltColour);
+    for (int i = 0; i < kCrackleTones; ++i) {
+        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrackleTicks);
+    }
+    for (const Line& l : strike.bolt) drawBoltLine(con, l, 0);
+}
+
+std::optional<Transfer> leftStrike(Game& g) {
+    faceStrike(g, kLeftStrike);
+    return Transfer::death();
+}
+
+std::optional<Transfer> rightStrike(Game& g) {
+    faceStrike(g, kRightStrike);
+    return Transfer::death();
+}
+
+constexpr std::array<EndOfPassTest, 3> kTests{{
+    leftEdgeTest(),
+    cellTest(3, leftStrike),
+    cellTest(22, rightStrike),
+}};
+
+// The lever's tones: low going down, high going up.
+constexpr int kLeverDownHz = 50;
+constexpr int kLeverUpHz = 150;
+constexpr double kLeverTicks = 0.5;
+
+// Putting the lever down disarms room 5's trap for the rest of the game; putting it up again
+// does not re-arm it.
+void flipLever(Game& g) {
+    if (g.progress.room6LeverDown == 0) {
+        drawLeverDown(g, kRoom6Lever);
+        g.con.playTone(kLeverDownHz, kLeverTicks);
+        g.progress.room6LeverDown = 1;
+        g.progress.room5TrapArmed = 0;
+    } else {
+        drawLeverUp(g, kRoom6Lever);
+        g.con.playTone(kLeverUpHz, kLeverTicks);
+        g.progress.room6LeverDown = 0;
+    }
+}
+
+constexpr RoomRules kRules{RoomId::Room6, LeverKey{flipLever}, kTests, pupilEvent};
+
+}  // namespace
+
+Transfer enterRoom6(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    con.fillBox(0, 0, 670, 10, 6);
+    // The wall in column 42, from the ceiling down to the bottom of the ground row.
+    con.fillBox(328, 11, 335, 307, 8);
+    // The face: frame, light blue skin, black eyes with light green rims, mouth, pupils.
+    con.drawBox(50, 100, 120, 130, 13);
+    con.floodFill(100, 105, 9, 13);
+    con.drawEllipse(70, 100, 7, 10);
+    con.floodFill(70, 100, 0, 10);
+    con.drawEllipse(100, 100, 7, 10);
+    con.floodFill(100, 100, 0, 10);
+    con.drawLine(70, 120, 100, 120, 0);
+    drawPupil(con, kLookingLeft.rightEye);
+    drawPupil(con, kLookingLeft.leftEye);
+    drawLever(g, kRoom6Lever, g.progress.room6LeverDown);
+    printFigure(g);
+    // Green marks on the ground line under the two cells the face strikes.
+    con.drawLine(16, 309, 24, 309, 2);
+    con.drawLine(168, 309, 176, 309, 2);
+    return runRoomLoop(g, kRules);
+}

@@ -1,0 +1,49 @@
+// Room 8: between rooms 7 and 9, over a buried coffin whose cage springs on columns 40 to 42.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/cage_trap.h"
+#include "game/objects/tombstones.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+std::optional<Transfer> cageTrap(Game& g) {
+    runCageTrap(g, kRoom8CageTrap);
+    return Transfer::death();
+}
+
+constexpr std::array<EndOfPassTest, 7> kTests{{
+    leftEdgeTest(),
+    rightEdgeTest(),
+    cellTest(41, cageTrap),
+    cellTest(42, cageTrap),
+    cellTest(40, cageTrap),
+    cellTest(22, tombstoneHazard<kRoom8Tombstone22>),
+    cellTest(73, tombCrossHazard<kRoom8Cross73>),
+}};
+
+constexpr RoomRules kRules{RoomId::Room8, std::nullopt, kTests, nullptr};
+
+}  // namespace
+
+Transfer enterRoom8(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    // Plain earth under columns 38 to 44, and the coffin in it with a cross on its lid.
+    con.fillBox(300, 309, 350, 350, 6);
+    con.drawLine(315, 310, 335, 310, 7);
+    con.drawLine(315, 310, 310, 320, 7);
+    con.drawLine(335, 310, 340, 320, 7);
+    con.drawLine(310, 320, 317, 345, 7);
+    con.drawLine(340, 320, 333, 345, 7);
+    con.drawLine(317, 345, 333, 345, 7);
+    con.floodFill(324, 315, 8, 7);
+    con.fillBox(324, 315, 326, 330, 7);
+    con.fillBox(320, 320, 330, 321, 7);
+    drawTombstone(g, kRoom8Tombstone22);
+    drawTombCross(g, kRoom8Cross73);
+    printFigure(g);
+    return runRoomLoop(g, kRules);
+}

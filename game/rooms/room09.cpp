@@ -1,0 +1,118 @@
+// Room 9: under the moon face, by the gallows, with the teleporter to room 10.
+#include <array>
+#include <string_view>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/teleporter.h"
+#include "game/objects/tombstones.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The figure keeps its cell (22, 42); room 10's arrival flash moves it.
+std::optional<Transfer> teleporter(Game& g) {
+    eraseCell(g, 22, 42);
+    departureFlash(g);
+    return Transfer::enterRoom(RoomId::Room10);
+}
+
+constexpr std::array<EndOfPassTest, 3> kTests{{
+    leftEdgeTest(),
+    cellTest(10, tombCrossHazard<kRoom9Cross10>),
+    cellTest(42, teleporter),
+}};
+
+// One flap of an arm: drawn at its new place, then rubbed out at its old one. Both lines start
+// at the shoulder, so the shoulder pixel ends black.
+struct ArmFlap {
+    int roll;
+    int shoulderX;
+    int newHandX, newHandY;
+    int oldHandX, oldHandY;
+};
+
+constexpr int kArmY = 271;
+constexpr std::array<ArmFlap, 4> kArmFlaps{{
+    {500, 567, 563, 270, 563, 274},   // left arm up
+    {1000, 575, 579, 270, 579, 274},  // right arm up
+    {2000, 575, 579, 274, 579, 270},  // right arm down
+    {5000, 567, 563, 274, 563, 270},  // left arm down
+}};
+
+constexpr int kArmRollRange = 10000;
+constexpr int kArmColour = 15;
+
+// The hanged man's arms flap at random; nothing remembers where they are.
+void armEvent(Game& g) {
+    Console& con = g.con;
+    const int roll = Console::roundToInt(con.random() * kArmRollRange);
+    for (const ArmFlap& flap : kArmFlaps) {
+        if (roll != flap.roll) continue;
+        con.drawLine(flap.shoulderX, kArmY, flap.newHandX, flap.newHandY, kArmColour);
+        con.drawLine(flap.shoulderX, kArmY, flap.oldHandX, flap.oldHandY, 0);
+    }
+}
+
+constexpr RoomRules kRules{RoomId::Room9, std::nullopt, kTests, armEvent};
+
+// Character 0 prints as a blank cell between the two names.
+constexpr std::string_view kMessageLine1 = "Hey, das ist ja QUORVIN\0ZELLMAR !"sv;
+constexpr std::string_view kMessageLine2 = "Das geschieht ihm recht ...";
+
+// A speech bubble over the figure, shown once a game; the key that dismisses it moves nothing.
+void hangedManMessage(Game& g) {
+    Console& con = g.con;
+    con.drawEllipse(150, 250, 150, 13, 0.233333);
+    con.setTextColour(14);
+    con.printAt(18, 3, kMessageLine1);
+    // The tail, pointing down at the figure, through a cut in the bubble's left end.
+    con.fillBox(2, 255, 22, 283, 0);
+    con.drawLine(2, 255, 12, 283, 13);
+    con.drawLine(12, 283, 22, 268, 13);
+    con.setTextColour(14);
+    con.printAt(19, 3, kMessageLine2);
+    con.waitForKey();
+    con.fillBox(0, 100, 300, 290, 0);
+    g.progress.hangedManMessagePending = 0;
+}
+
+}  // namespace
+
+Transfer enterRoom9(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    commonBackdrop(g);
+    // The moon face: light blue disc, black eyes, light red pupils, open mouth.
+    con.drawEllipse(325, 50, 30, 13);
+    con.floodFill(325, 50, 9, 13);
+    con.drawEllipse(315, 45, 8, 0);
+    con.floodFill(315, 45, 0, 0);
+    con.drawEllipse(335, 45, 8, 0);
+    con.floodFill(335, 45, 0, 0);
+    con.drawEllipse(339, 47, 3, 12);
+    con.floodFill(339, 47, 12);
+    con.drawEllipse(319, 47, 3, 12);
+    con.floodFill(319, 47, 12);
+    con.drawEllipse(325, 60, 5, 0);
+    con.floodFill(325, 60, 0, 0);
+    // The gallows: post, beam and the brace between them, filled.
+    con.fillBox(624, 307, 632, 247, 6);
+    con.fillBox(624, 247, 564, 253, 6);
+    con.drawLine(624, 270, 580, 253, 6);
+    con.drawLine(624, 266, 590, 253, 6);
+    con.floodFill(590, 254, 6);
+    // The hanged man on his rope, arms raised.
+    con.setTextColour(15);
+    con.printAt(20, 72, g.walkerGlyph);
+    con.drawLine(571, 254, 571, 268, 7);
+    con.drawLine(575, 271, 579, 270, 15);
+    con.drawLine(567, 271, 563, 270, 15);
+    drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
+    drawTeleporterPost(g, kRoom9TeleporterPost);
+    drawTombCross(g, kRoom9Cross10);
+    printFigure(g);
+    if (g.progress.hangedManMessagePending == 1) hangedManMessage(g);
+    return runRoomLoop(g, kRules);
+}

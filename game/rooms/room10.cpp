@@ -1,0 +1,51 @@
+// Room 10: the stone chamber after room 9's teleporter, with four ceiling crushers.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/ceiling_crusher.h"
+#include "game/objects/stone_floor.h"
+#include "game/objects/teleporter.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+constexpr std::array<EndOfPassTest, 5> kTests{{
+    rightEdgeTest(),
+    cellTest(35, ceilingCrusherHazard<kRoom10Crusher35>),
+    cellTest(42, ceilingCrusherHazard<kRoom10Crusher42>),
+    cellTest(45, ceilingCrusherHazard<kRoom10Crusher45>),
+    cellTest(78, ceilingCrusherHazard<kRoom10Crusher78>),
+}};
+
+constexpr RoomRules kRules{RoomId::Room10, std::nullopt, kTests, nullptr};
+
+// The heap of rubble between the left wall and the arrival pad, solid dark grey.
+void drawRubbleHeap(Console& con) {
+    con.drawLine(9, 308, 90, 270, 8);
+    con.drawLine(90, 270, 140, 290, 8);
+    con.drawLine(140, 290, 160, 280, 8);
+    con.drawLine(160, 280, 239, 307, 8);
+    con.drawLine(9, 307, 239, 307, 8);
+    con.floodFill(50, 300, 8, 8);
+}
+
+}  // namespace
+
+Transfer enterRoom10(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    drawStoneFloor(g);
+    con.fillBox(0, 0, 10, 350, 8);
+    con.fillBox(0, 0, 670, 10, 8);
+    // The heap's fill relies on the left wall closing it.
+    drawArrivalTeleporter(g);
+    drawRubbleHeap(con);
+    drawCrusherMark(g, kRoom10Crusher35);
+    drawCrusherMark(g, kRoom10Crusher42);
+    drawCrusherMark(g, kRoom10Crusher45);
+    drawCrusherMark(g, kRoom10Crusher78);
+    if (g.progress.room10ArrivalPending == 1) arrivalFlash(g);
+    g.progress.room10ArrivalPending = 0;
+    printFigure(g);
+    return runRoomLoop(g, kRules);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/framebuffer.h"
+#include "services/key_queue.h"
+
+// What the console needs of a platform: a clock, one blocking wait, a picture and a speaker.
+// Every blocking operation of the console ends in waitUntil, and nowhere else, so a backend
+// that must hand control back to its host (a browser, say) can do so there.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Seconds since the backend started, on its own clock (virtual in the headless backend).
+    virtual double nowSeconds() = 0;
+
+    // Blocks until `deadlineSeconds` on the backend's clock, pumping the user's keys into
+    // `keys` meanwhile. Returns early, with false, once the user has closed the window.
+    virtual bool waitUntil(double deadlineSeconds, KeyQueue& keys) = 0;
+
+    // Shows `screen`, with index 0 displayed as `background` (0 black, 1 blue). The console
+    // calls this only when the picture changed, each time it is about to block or poll.
+    virtual void present(const Framebuffer& screen, int background) = 0;
+
+    // Sounds `frequencyHz` from `startSeconds` for `durationSeconds` (0 Hz: silence).
+    // Calls come in time order; a tone that starts where the previous one ended joins it.
+    virtual void queueTone(double frequencyHz, double startSeconds, double durationSeconds) = 0;
+
+    // False once the user has closed the window; the console then stops the program.
+    virtual bool open() const = 0;
+};

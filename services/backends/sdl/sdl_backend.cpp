@@ -1,0 +1,515 @@
+#include "services/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/backends/sdl/sdl_probe.h"
+#include "services/backends/sdl/sdl_x11.h"
+#include "services/backends/sdl/tone_stream.h"
+#include "services/codepage.h"
+#include "services/png.h"
+
+namespace {
+
+constexpr int kAudioRateHz = 48000;
+constexpr Uint16 kAudioBufferSamples = 512;
+constexpr double kFallbackRefreshHz = 60.0;
+// A wait ends this close to its deadline: SDL waits in whole milliseconds.
+constexpr double kDeadlineSlackSeconds = 0.0005;
+// Events pushed by other threads do not wake a wait on the display; they are taken at every
+// wake-up. The display itself is pumped when it has input, after drawing, and at least this
+// often while waits follow each other.
+constexpr double kPumpIntervalSeconds = 0.5;
+// The window shows the 640 x 350 picture at 4:3, so its natural height is 480.
+constexpr int kWindowUnitWidth = 640;
+constexpr int kWindowUnitHeight = 480;
+
+// BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
+struct ScanCodeKey {
+    SDL_Keycode key;
+    std::uint8_t scanCode;
+};
+constexpr std::array kScanCodeKeys{
+    ScanCodeKey{SDLK_UP, 0x48},     ScanCodeKey{SDLK_DOWN, 0x50},
+    ScanCodeKey{SDLK_LEFT, 0x4B},   ScanCodeKey{SDLK_RIGHT, 0x4D},
+    ScanCodeKey{SDLK_HOME, 0x47},   ScanCodeKey{SDLK_END, 0x4F},
+    ScanCodeKey{SDLK_PAGEUP, 0x49}, ScanCodeKey{SDLK_PAGEDOWN, 0x51},
+    ScanCodeKey{SDLK_INSERT, 0x52}, ScanCodeKey{SDLK_DELETE, 0x53},
+    ScanCodeKey{SDLK_F1, 0x3B},     ScanCodeKey{SDLK_F2, 0x3C},
+    ScanCodeKey{SDLK_F3, 0x3D},     ScanCodeKey{SDLK_F4, 0x3E},
+    ScanCodeKey{SDLK_F5, 0x3F},     ScanCodeKey{SDLK_F6, 0x40},
+    ScanCodeKey{SDLK_F7, 0x41},     ScanCodeKey{SDLK_F8, 0x42},
+    ScanCodeKey{SDLK_F9, 0x43},     ScanCodeKey{SDLK_F10, 0x44},
+};
+
+// The key text of a key press that has no typed character of its own, if the program sees it.
+std::optional<std::string> keyTextOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return std::string("\r");
+        case SDLK_BACKSPACE:
+            return std::string("\x08");
+        case SDLK_ESCAPE:
+            return std::string("\x1b");
+        case SDLK_TAB:
+            return std::string("\t");
+        default:
+            break;
+    }
+    for (const ScanCodeKey& entry : kScanCodeKeys) {
+        if (entry.key == key) return std::string{'\0', static_cast<char>(entry.scanCode)};
+    }
+    return std::nullopt;
+}
+
+// The length of the UTF-8 sequence that starts with `lead`; 0 for a byte that starts none.
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 0;
+}
+
+// Splits UTF-8 text into code points, skipping malformed bytes.
+std::vector<char32_t> codePointsOf(std::string_view utf8) {
+    std::vector<char32_t> result;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = utf8SequenceLength(lead);
+        if (length == 0 || i + length > utf8.size()) {
+            ++i;
+            continue;
+        }
+        char32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3Fu);
+        }
+        if (valid) result.push_back(codePoint);
+        i += valid ? length : 1;
+    }
+    return result;
+}
+
+// SDL's video drivers that put a window on a screen, as a list for SDL_HINT_VIDEODRIVER.
+std::string visibleVideoDrivers() {
+    constexpr std::array<std::string_view, 3> kInvisible{"offscreen", "dummy", "evdev"};
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (std::find(kInvisible.begin(), kInvisible.end(), name) != kInvisible.end()) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
+void fillAudio(void* userdata, Uint8* stream, int lengthBytes) {
+    auto* tones = static_cast<ToneStream*>(userdata);
+    tones->render(std::span(reinterpret_cast<float*>(stream),
+                            static_cast<std::size_t>(lengthBytes) / sizeof(float)));
+}
+
+// The largest rectangle of aspect 4:3 centred in an output of `width` x `height`.
+SDL_Rect pictureRect(int width, int height) {
+    SDL_Rect rect{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        rect.w = height * 4 / 3;
+    } else {
+        rect.h = width * 3 / 4;
+    }
+    rect.x = (width - rect.w) / 2;
+    rect.y = (height - rect.h) / 2;
+    return rect;
+}
+
+class SdlBackend final : public Backend {
+  public:
+    SdlBackend() = default;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+    ~SdlBackend() override;
+
+    bool start(const SdlWindowOptions& options, std::string& error);
+
+    double nowSeconds() override;
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    void present(const Framebuffer& screen, int background) override;
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    bool open() const override { return open_; }
+
+    SdlFrameStats frameStats() const {
+        SdlFrameStats stats = stats_;
+        stats.refreshSeconds = refreshSeconds_;
+        return stats;
+    }
+
+  private:
+    void openAudio(bool mute);
+    int initialScale(int requested) const;
+    void handleEvent(const SDL_Event& event, KeyQueue& keys);
+    void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
+    void typeText(const char* utf8, KeyQueue& keys) const;
+    void showFrame();
+    bool makeTextures();
+    void toggleFullscreen();
+    void saveScreenshot() const;
+    void close();
+
+    std::string title_;
+    bool sdlStarted_ = false;
+    bool open_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screenTexture_ = nullptr;  // 640 x 350, the picture as it is
+    SDL_Texture* scaledTexture_ = nullptr;  // the picture times whole factors, nearest
+    int scaledFactorX_ = 0;
+    int scaledFactorY_ = 0;
+    Uint64 startCounter_ = 0;
+    double counterHz_ = 1.0;
+    double refreshSeconds_ = 1.0 / kFallbackRefreshHz;
+    // The latest picture handed in; shown at once or, if it came too soon, when due.
+    Framebuffer latest_{};
+    int latestBackground_ = 0;
+    bool havePicture_ = false;
+    bool framePending_ = false;
+    double nextFrameDueSeconds_ = 0.0;
+    std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
+    SdlFrameStats stats_;
+    ToneStream tones_{kAudioRateHz};
+    SDL_AudioDeviceID audio_ = 0;
+    int xConnectionFd_ = -1;   // waited on directly when the window is on X11
+    bool pumpPending_ = true;  // the display may have events that were not taken yet
+    double nextPumpSeconds_ = 0.0;
+};
+
+SdlBackend::~SdlBackend() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+    if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlBackend::start(const SdlWindowOptions& options, std::string& error) {
+    title_ = options.title;
+    // Tones set the pace: a present that waited for the display's refresh would stall them.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a display SDL 2.26 falls back to its invisible drivers; a user would get a
+    // program running in no window, so only drivers that show something are tried (unless
+    // SDL_VIDEODRIVER asks for one, which wins over this default).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str(), SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    const int scale = initialScale(options.scale);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowUnitWidth * scale, kWindowUnitHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (renderer_ == nullptr || !makeTextures()) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kWindowUnitWidth / 4, kWindowUnitHeight / 4);
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+    }
+    SDL_StartTextInput();
+    xConnectionFd_ = x11ConnectionFd(window_);
+    openAudio(options.mute);
+    startCounter_ = SDL_GetPerformanceCounter();
+    counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    open_ = true;
+    // A black window until the program draws.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+int SdlBackend::initialScale(int requested) const {
+    if (requested > 0) return requested;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / kWindowUnitWidth, usable.h / kWindowUnitHeight));
+}
+
+void SdlBackend::openAudio(bool mute) {
+    if (mute) return;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+    } else {
+        SDL_AudioSpec wanted{};
+        wanted.freq = kAudioRateHz;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 1;
+        wanted.samples = kAudioBufferSamples;
+        wanted.callback = fillAudio;
+        wanted.userdata = &tones_;
+        SDL_AudioSpec obtained{};
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (audio_ == 0) reason = SDL_GetError();
+    }
+    if (audio_ == 0) {
+        std::fprintf(stderr, "%s: no audio device (%s); running silent\n", title_.c_str(),
+                     reason.c_str());
+        return;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+bool SdlBackend::makeTextures() {
+    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (screenTexture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+double SdlBackend::nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterHz_;
+}
+
+bool SdlBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+    while (open_) {
+        double now = nowSeconds();
+        // Events come from the display, read by pumping, and from other threads, queued
+        // directly; taking those costs no system call, so an idle wait pumps only when the
+        // display has something or now and then.
+        if (pumpPending_ || now >= nextPumpSeconds_) {
+            pumpPending_ = false;
+            nextPumpSeconds_ = now + kPumpIntervalSeconds;
+            SDL_PumpEvents();
+        }
+        SDL_Event event;
+        while (open_ &&
+               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            handleEvent(event, keys);
+        }
+        if (!open_) break;
+        if (framePending_ && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
+            showFrame();
+            now = nowSeconds();
+        }
+        if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
+        if (pumpPending_) continue;
+        const double wakeSeconds =
+            framePending_ ? std::min(deadlineSeconds, nextFrameDueSeconds_) : deadlineSeconds;
+        // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
+        // never has to spin for the last fraction.
+        const auto timeoutMs =
+            static_cast<int>(std::max(0L, std::lround((wakeSeconds - now) * 1000.0)));
+        if (xConnectionFd_ >= 0) {
+            pollfd display{xConnectionFd_, POLLIN, 0};
+            pumpPending_ = ::poll(&display, 1, timeoutMs) != 0;  // input, or a signal
+        } else if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+            handleEvent(event, keys);
+            pumpPending_ = true;
+        }
+    }
+    return false;
+}
+
+void SdlBackend::present(const Framebuffer& screen, int background) {
+    if (!open_) return;
+    latest_ = screen;
+    latestBackground_ = background;
+    havePicture_ = true;
+    // Drawn by the next wait, which the program is about to enter anyway (a poll batch or a
+    // tone): the time drawing takes then passes inside that wait instead of delaying the tone.
+    framePending_ = true;
+}
+
+void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+    if (open_) tones_.queueTone(frequencyHz, startSeconds, durationSeconds);
+}
+
+void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
+    switch (event.type) {
+        case SDL_QUIT:
+            close();
+            break;
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key, keys);
+            break;
+        case SDL_TEXTINPUT:
+            typeText(event.text.text, keys);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close();
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                framePending_ = true;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            framePending_ = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is gone with the device; showFrame makes them anew.
+            if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+            if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
+            scaledTexture_ = nullptr;
+            screenTexture_ = nullptr;
+            framePending_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
+    const SDL_Keycode key = event.keysym.sym;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    // The window's own keys; the program never sees them.
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (event.repeat == 0) toggleFullscreen();
+        return;
+    }
+    if (key == SDLK_F12) {
+        if (event.repeat == 0) saveScreenshot();
+        return;
+    }
+    // Keys with a character arrive as text input; these have none there.
+    if (std::optional<std::string> text = keyTextOf(key)) keys.push(std::move(*text));
+}
+
+void SdlBackend::typeText(const char* utf8, KeyQueue& keys) const {
+    for (const char32_t codePoint : codePointsOf(utf8)) {
+        // Control characters come as key presses (Enter, Tab, ...), never twice.
+        if (codePoint < 0x20 || codePoint == 0x7F) continue;
+        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(codePoint)) {
+            keys.push(std::string(1, static_cast<char>(*code)));
+        }
+    }
+}
+
+void SdlBackend::showFrame() {
+    framePending_ = false;
+    const double now = nowSeconds();
+    nextFrameDueSeconds_ = now + refreshSeconds_;
+    if (!havePicture_) return;
+    if (screenTexture_ == nullptr && !makeTextures()) return;
+
+    std::array<std::uint32_t, 16> colours{};
+    for (int index = 0; index < 16; ++index) {
+        const Rgb rgb = displayedColour(index, latestBackground_);
+        colours[index] = 0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) |
+                         std::uint32_t{rgb.b};
+    }
+    std::transform(latest_.pixels.begin(), latest_.pixels.end(), argb_.begin(),
+                   [&colours](std::uint8_t index) { return colours[index & 0x0F]; });
+    SDL_UpdateTexture(screenTexture_, nullptr, argb_.data(), kScreenWidth * 4);
+
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const SDL_Rect target = pictureRect(outputWidth, outputHeight);
+    // Whole factors with nearest sampling keep the pixels crisp; the last small step to the
+    // window's size is filtered, so no row or column comes out thicker than its neighbours.
+    const int factorX = std::max(1, (target.w + kScreenWidth - 1) / kScreenWidth);
+    const int factorY = std::max(1, (target.h + kScreenHeight - 1) / kScreenHeight);
+    if (SDL_RenderTargetSupported(renderer_) == SDL_TRUE &&
+        (scaledTexture_ == nullptr || factorX != scaledFactorX_ || factorY != scaledFactorY_)) {
+        if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+        scaledTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              kScreenWidth * factorX, kScreenHeight * factorY);
+        if (scaledTexture_ != nullptr) SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
+        scaledFactorX_ = factorX;
+        scaledFactorY_ = factorY;
+    }
+    SDL_Texture* shown = screenTexture_;
+    if (scaledTexture_ != nullptr && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
+        SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = scaledTexture_;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, shown, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    pumpPending_ = true;  // drawing may have read events from the display
+    ++stats_.framesShown;
+    stats_.lastShownSeconds = nowSeconds();
+}
+
+void SdlBackend::toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    framePending_ = true;
+}
+
+void SdlBackend::saveScreenshot() const {
+    std::string name;
+    std::error_code ignored;
+    for (int n = 1;; ++n) {
+        name = title_ + "-" + std::to_string(n) + ".png";
+        if (!std::filesystem::exists(name, ignored)) break;
+    }
+    const std::string problem = writeScreenPng(name, latest_, latestBackground_);
+    if (problem.empty()) {
+        std::fprintf(stderr, "%s: screenshot %s\n", title_.c_str(), name.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), problem.c_str());
+    }
+}
+
+void SdlBackend::close() {
+    open_ = false;
+    // The sound ends with the window, even in the middle of a tone.
+    tones_.clear();
+    if (window_ != nullptr) SDL_HideWindow(window_);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> openSdlBackend(const SdlWindowOptions& options, std::string& error) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->start(options, error)) return nullptr;
+    return backend;
+}
+
+std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->frameStats();
+    return std::nullopt;
+}
+
+bool postSyntheticText(std::string_view utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    const std::size_t length = std::min(utf8.size(), sizeof(event.text.text) - 1);
+    std::memcpy(event.text.text, utf8.data(), length);
+    event.text.text[length] = '\0';
+    return SDL_PushEvent(&event) == 1;
+}

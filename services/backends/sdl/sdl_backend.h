@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "services/backend.h"
+
+struct SdlWindowOptions {
+    std::string title;  // the window's caption: the program's name
+    int scale = 0;      // initial size: 640 x 480 times this; 0 picks the largest that fits
+    bool mute = false;  // no audio device, timing unchanged
+};
+
+// Opens a window showing the screen at 4:3, and the speaker. Returns nullptr with `error` set
+// when no display can be opened. Without an audio device it runs silent and says so once.
+std::unique_ptr<Backend> openSdlBackend(const SdlWindowOptions& options, std::string& error);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "services/backend.h"
+
+// What a benchmark watches of the window from outside, without SDL headers of its own.
+struct SdlFrameStats {
+    long framesShown = 0;           // pictures drawn into the window so far
+    double lastShownSeconds = 0.0;  // when the last one was drawn, on the backend's clock
+    double refreshSeconds = 0.0;    // the display's refresh period, the least time between two
+};
+
+// The frame statistics of a backend made by openSdlBackend; nothing for any other backend.
+std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend);
+
+// Posts `utf8` as typed text into the window's event queue; safe from any thread.
+bool postSyntheticText(std::string_view utf8);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+
+// The PC speaker as a stream of samples: tones are queued in time order by the program and
+// rendered by the audio callback as a band-limited square wave. Holds no SDL state, so it can be
+// driven sample by sample without an audio device.
+class ToneStream {
+  public:
+    // Peak amplitude of the square wave: a moderate level that leaves room for the mixer.
+    static constexpr float kAmplitude = 0.25f;
+    // Samples over which the level fades in when sound starts and out when it stops.
+    static constexpr int kRampSamples = 24;
+    // How far behind the program's clock sound starts after silence: enough for the next tone
+    // to be queued before the audio device asks for it, although the device fills its buffer
+    // ahead and the program wakes a little late.
+    static constexpr double kLeadSeconds = 0.03;
+    // The most a start may lie ahead of what has been rendered, so latency cannot build up.
+    static constexpr double kMaxLatencySeconds = 0.05;
+
+    explicit ToneStream(int sampleRateHz);
+
+    // Appends `frequencyHz` (0: silence) from `startSeconds` for `durationSeconds` on the
+    // program's clock. A start where the previous tone ended joins it sample-exactly; a later
+    // start inserts that much silence, up to kMaxLatencySeconds beyond what has been rendered.
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds);
+    // Drops everything queued; the sound fades out within kRampSamples.
+    void clear();
+    // Fills `out` with the next samples (the audio thread calls this); silence where nothing
+    // is queued.
+    void render(std::span<float> out);
+    // Samples rendered since the stream was made, silence included.
+    std::int64_t renderedSamples() const;
+
+    int sampleRateHz() const { return sampleRateHz_; }
+
+  private:
+    struct Segment {
+        double frequencyHz;
+        std::int64_t samples;
+    };
+
+    float nextSample(double frequencyHz);
+
+    const int sampleRateHz_;
+    mutable std::mutex mutex_;
+    std::deque<Segment> segments_;
+    // The program's clock as sample positions: a time t is sample round(t * rate) + offset.
+    // Joined tones and gaps keep the offset, so their lengths add up without drift; it moves
+    // only when the stream ran dry or fell too far behind.
+    bool haveTimeline_ = false;
+    std::int64_t offsetSamples_ = 0;
+    std::int64_t lastEndSample_ = 0;  // where the last queued tone ends
+    std::int64_t renderedSamples_ = 0;
+    // Oscillator state, carried across frequency changes.
+    double phase_ = 0.0;       // 0..1 over one period; the wave is high in the first half
+    double soundingHz_ = 0.0;  // the frequency heard while the level fades out
+    int rampStep_ = 0;         // 0 silent .. kRampSamples full level
+};

@@ -1,0 +1,157 @@
+#include "services/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace {
+
+// Code page 437 as the PC's character generator draws it: 0-31 and 127 are pictures, not
+// control characters, and 128-255 hold the accented letters, box drawing and maths signs.
+constexpr std::array<char32_t, 256> kCp437ToUnicode{
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 78
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+struct CodePointEntry {
+    char32_t codePoint;
+    std::uint8_t code;
+};
+
+// Look-alike code points that texts use for a CP437 character: ohm sign, Greek beta and mu.
+constexpr std::array<CodePointEntry, 3> kAlternates{{
+    {0x2126, 0xEA},
+    {0x03B2, 0xE1},
+    {0x03BC, 0xE6},
+}};
+// The ASCII control characters U+0001-U+001F and U+007F stand for their own byte, as keys do.
+constexpr std::size_t kControlCodes = 33;
+constexpr std::size_t kReverseSize = 256 + kAlternates.size() + kControlCodes;
+
+// Every code point the code page has, each once, sorted for a binary search.
+constexpr std::array<CodePointEntry, kReverseSize> makeReverse() {
+    std::array<CodePointEntry, kReverseSize> table{};
+    std::size_t n = 0;
+    for (std::size_t code = 0; code < 256; ++code) {
+        table[n++] = {kCp437ToUnicode[code], static_cast<std::uint8_t>(code)};
+    }
+    for (const CodePointEntry& alt : kAlternates) table[n++] = alt;
+    for (char32_t c = 1; c < 0x20; ++c) table[n++] = {c, static_cast<std::uint8_t>(c)};
+    table[n++] = {0x7F, 0x7F};
+    std::sort(table.begin(), table.end(), [](const CodePointEntry& a, const CodePointEntry& b) {
+        return a.codePoint < b.codePoint;
+    });
+    return table;
+}
+
+constexpr std::array<CodePointEntry, kReverseSize> kUnicodeToCp437 = makeReverse();
+
+// Decodes one UTF-8 sequence at `pos`, advancing it; a malformed byte decodes as U+FFFD.
+char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos++]);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    char32_t value = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        value = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        value = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        value = lead & 0x07u;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= text.size()) return 0xFFFD;
+        const auto next = static_cast<unsigned char>(text[pos]);
+        if ((next & 0xC0) != 0x80) return 0xFFFD;
+        value = (value << 6) | (next & 0x3Fu);
+        ++pos;
+    }
+    return value;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> cp437FromCodePoint(char32_t codePoint) {
+    const auto* it = std::lower_bound(
+        kUnicodeToCp437.begin(), kUnicodeToCp437.end(), codePoint,
+        [](const CodePointEntry& entry, char32_t value) { return entry.codePoint < value; });
+    if (it == kUnicodeToCp437.end() || it->codePoint != codePoint) return std::nullopt;
+    return it->code;
+}
+
+char32_t codePointFromCp437(std::uint8_t code) {
+    return kCp437ToUnicode[code];
+}
+
+std::string utf8ToCp437(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::optional<std::uint8_t> code = cp437FromCodePoint(decodeUtf8(utf8, pos));
+        out += static_cast<char>(code.value_or(static_cast<std::uint8_t>('?')));
+    }
+    return out;
+}
+
+std::string cp437ToUtf8(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() * 2);
+    for (const char byte : cp437) {
+        appendUtf8(out, codePointFromCp437(static_cast<std::uint8_t>(byte)));
+    }
+    return out;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/backend.h"
+#include "services/framebuffer.h"
+#include "services/key_queue.h"
+#include "services/key_script.h"
+
+// The PIT's input clock; a tone's pitch is this divided by a 16-bit integer.
+inline constexpr double kTimerClockHz = 1193182.0;
+// One BIOS clock tick, the unit of tone lengths: 65536 / 1193182 s, about 1/18.2 s.
+inline constexpr double kTickSeconds = 65536.0 / kTimerClockHz;
+// The circle aspect that makes a circle look round on a 4:3 monitor at 640 x 350.
+inline constexpr double kDefaultAspect = 4.0 / 3.0 * 350.0 / 640.0;
+
+// The frequency the speaker really sounds for a requested one: the nearest PIT divisor.
+double soundingFrequencyHz(double requestedHz);
+
+// How a run takes its keys and when it ends on its own.
+struct ConsoleSettings {
+    std::optional<KeyScript> script;  // keys by poll; live keys are ignored while it lasts
+    bool headless = false;            // a headless run stops after `settlePolls` idle polls
+    int settlePolls = 200;            // once the script is used up
+    double pollIntervalSeconds = 0.001;  // pace of polls that find no key (see pollKey)
+    bool recordKeys = false;          // keep every key read, for recordedKeys()
+};
+
+// The screen, keyboard and speaker of the old PC, as both programs use them.
+class Console {
+public:
+    Console(Backend& backend, ConsoleSettings settings = {});
+
+    // --- Screen -------------------------------------------------------------------------
+    void openScreen();
+    void clearScreen();
+    void setTextColour(int colour);
+    // 0 black, 1 blue: changes at once the shown colour of every index-0 pixel.
+    void setBackground(int value);
+    // Prints UTF-8 `text` from cell (row, col) on; each cell is repainted whole (glyph in the
+    // text colour, the rest index 0). Character 0 and blank erase a cell. Clipped at column 80.
+    void printAt(int row, int col, std::string_view text);
+    void drawLine(int x1, int y1, int x2, int y2, int colour);
+    void drawLine(int x1, int y1, int x2, int y2);  // in the text colour
+    void drawLineTo(int x, int y, int colour);      // from the graphics cursor
+    void drawBox(int x1, int y1, int x2, int y2, int colour);
+    void fillBox(int x1, int y1, int x2, int y2, int colour);
+    // aspect < 1: radius r across, r * aspect down; aspect > 1: r down, r / aspect across.
+    void drawEllipse(int x, int y, int r, int colour, double aspect = kDefaultAspect);
+    // Paints everything 4-connected to (x, y) up to colour `border`; nothing if (x, y) is it.
+    void floodFill(int x, int y, int paint, int border);
+    void floodFill(int x, int y, int paint);  // border = paint
+    void plotPoint(int x, int y, int colour);
+
+    // --- Keyboard -----------------------------------------------------------------------
+    // The oldest waiting key ("" if none). Never waits for a key; a poll that finds none
+    // keeps the pace of ConsoleSettings::pollIntervalSeconds, so a poll loop idles.
+    std::string pollKey();
+    // Prints `prompt` at (row, col), echoes typing after it (Backspace edits, the echo stops
+    // at column 80) and returns the typed text, as UTF-8, at Enter.
+    std::string readLine(int row, int col, std::string_view prompt);
+    // Polls until a key comes and returns it ("" only once the run has stopped).
+    std::string waitForKey();
+
+    // --- Speaker ------------------------------------------------------------------------
+    // Sounds `frequencyHz` for `durationTicks` clock ticks and returns when it has ended.
+    void playTone(double frequencyHz, double durationTicks);
+    // Plays a melody in the classic music notation to its end (see melody.h).
+    void playMelody(std::string_view music);
+    // The standard short warning beep.
+    void beep();
+
+    // --- Numbers ------------------------------------------------------------------------
+    // Uniform in [0, 1), the same sequence on every run.
+    double random();
+    static int roundToInt(double x);
+
+    // --- Platform -----------------------------------------------------------------------
+    // Adds a line to the trace ("room 3", "death", ...); the services add their own.
+    void trace(std::string_view event);
+    void setTraceSink(std::function<void(std::string_view)> sink);
+    // True once the run has ended (window closed, or a headless run settled). From then on
+    // every operation returns at once and changes nothing, so the program unwinds quickly.
+    bool stopped() const { return stopped_; }
+    void stop() { stopped_ = true; }
+
+    const Framebuffer& screen() const { return screen_; }
+    int background() const { return background_; }
+    int textColour() const { return textColour_; }
+    double nowSeconds() { return backend_.nowSeconds(); }
+    long pollCount() const { return pollCount_; }
+    const KeyScript& recordedKeys() const { return recorded_; }
+    // Shows the picture if it changed since it was last shown.
+    void presentIfChanged();
+
+private:
+    void waitUntil(double deadlineSeconds);
+    void soundTone(double frequencyHz, double durationSeconds);
+    std::string nextKey();
+    void setPixel(int x, int y, int colour);
+    void horizontalSpan(int x1, int x2, int y, int colour);
+    void printCell(int row, int col, std::uint8_t code);
+
+    Backend& backend_;
+    ConsoleSettings settings_;
+    KeyQueue keys_;
+    Framebuffer screen_;
+    int background_ = 0;
+    int textColour_ = 15;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool changed_ = true;
+    bool stopped_ = false;
+    std::function<void(std::string_view)> traceSink_;
+    // Pace and sound timeline.
+    double pollDeadline_ = 0.0;
+    double toneEnd_ = 0.0;
+    long pollCount_ = 0;
+    long idlePollsInRow_ = 0;
+    std::size_t nextScripted_ = 0;
+    KeyScript recorded_;
+    std::uint64_t randomState_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/framebuffer.h"
+
+// Writes the screen as a 640 x 350 RGB PNG in its displayed colours. The file appears whole or
+// not at all (written beside it, then renamed). Returns "" or a message naming the file.
+std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background);
+
+// A decoded PNG, for tests and tools: RGB triples row by row.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[y * width + x]; }
+};
+std::optional<RgbImage> readPng(const std::string& path);

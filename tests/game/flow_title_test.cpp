@@ -1,0 +1,141 @@
+// The title screen and its menu: the arrows, each item, and the reset on every build.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/flow/screens.h"
+#include "services/screen_text.h"
+#include "tests/game/game_harness.h"
+
+namespace {
+
+GameRun fromTitle(const std::string& keys) {
+    GameRunSettings settings;
+    settings.keys = keys;
+    return runGameFrom(Transfer::title(), settings);
+}
+
+bool arrowsOn(const Framebuffer& screen, int row) {
+    return readCells(screen, row, 28, 1) == "►" && readCells(screen, row, 53, 1) == "◄";
+}
+
+TEST(Title, ShowsTheTitleCreditMenuAndNote) {
+    const GameRun run = fromTitle("");
+    const Framebuffer& s = run.run.screen;
+    EXPECT_EQ(run.run.trace.front(), "title");
+    EXPECT_EQ(run.run.background, 1);
+    EXPECT_EQ(readCells(s, 3, 30, 16), "MORVAX NIGHTFALL");
+    EXPECT_EQ(readCells(s, 20, 4, 25), "(c) 1991 MOONVEX Software");
+    EXPECT_EQ(readCells(s, 8, 31, 13), "Spiel starten");
+    EXPECT_EQ(readCells(s, 10, 31, 20), "Steuerung und Gegner");
+    EXPECT_EQ(readCells(s, 12, 31, 5), "Story");
+    EXPECT_EQ(readCells(s, 14, 31, 13), "Zurück zu DOS");
+    EXPECT_EQ(readCells(s, 16, 26, 26), "( Programmiert in Zentor )");
+    EXPECT_TRUE(arrowsOn(s, 8));
+    // The bands: colour k on row 50 + k above and on row 250 - k below; the stripe hangs below.
+    for (int k = 2; k <= 15; ++k) {
+        EXPECT_EQ(s.at(300, 50 + k), k);
+        EXPECT_EQ(s.at(300, 250 - k), k);
+        EXPECT_EQ(s.at(304 + k, 284), k);
+    }
+    // The credit line ends left of the stripe.
+    EXPECT_EQ(s.at(305, 270), 0);
+}
+
+struct ArrowCase {
+    const char* keys;
+    int row;
+    std::vector<std::string> tones;
+};
+
+// The arrows stop at the first and the last item; a refused move and any other key are silent.
+TEST(Title, ArrowsMoveBetweenTheItemsAndStopAtTheEnds) {
+    const std::string down = "tone 50 1";
+    const std::string up = "tone 100 1";
+    const std::array<ArrowCase, 6> cases{{
+        {",", 8, {}},
+        {".", 10, {down}},
+        {"....", 14, {down, down, down}},
+        {"...,", 12, {down, down, down, up}},
+        {".,,", 8, {down, up}},
+        {"PpQq>< \\n\\x00\\x50", 8, {}},
+    }};
+    for (const ArrowCase& c : cases) {
+        const GameRun run = fromTitle(c.keys);
+        EXPECT_EQ(run.traceStarting("tone "), c.tones) << c.keys;
+        for (int row = 8; row <= 14; row += 2) {
+            EXPECT_EQ(arrowsOn(run.run.screen, row), row == c.row) << c.keys << " row " << row;
+            if (row != c.row) {
+                EXPECT_EQ(readCells(run.run.screen, row, 28, 1), " ");
+            }
+        }
+        EXPECT_EQ(run.traceStarting("room ").size(), 0u) << c.keys;
+    }
+}
+
+TEST(Title, StartGivesRoomOneWithTheFigureOnItsStartCell) {
+    GameRunSettings settings;
+    settings.keys = "-";
+    settings.setup = [](Game& g) {
+        g.figureRow = 5;
+        g.figureCol = 50;
+    };
+    const GameRun run = runGameFrom(Transfer::title(), settings);
+    EXPECT_EQ(run.lastRoom(), "room 1");
+    EXPECT_EQ(run.figureRow, 22);
+    EXPECT_EQ(run.figureCol, 2);
+    EXPECT_EQ(run.run.background, 0);
+    EXPECT_EQ(readCells(run.run.screen, 22, 2, 1), "Ω");
+}
+
+// The pages come back to a title drawn afresh, arrows on the first item.
+TEST(Title, StoryAndControlsReturnToAFreshTitle) {
+    struct Case {
+        const char* keys;
+        const char* page;
+        std::size_t tones;  // the arrow moves before the page
+    };
+    const std::array<Case, 3> cases{
+        {{".-x", "controls", 1}, {"..-.", "story", 2}, {"..-,", "story", 2}}};
+    for (const Case& c : cases) {
+        const GameRun run = fromTitle(c.keys);
+        const int page = run.traceIndex(c.page);
+        ASSERT_GT(page, run.traceIndex("title")) << c.keys;
+        EXPECT_GT(run.traceIndex("title", page), page) << c.keys;
+        EXPECT_TRUE(arrowsOn(run.run.screen, 8)) << c.keys;
+        EXPECT_EQ(readCells(run.run.screen, 8, 31, 13), "Spiel starten");
+        // The key that left the page moved no arrow on the new title.
+        EXPECT_EQ(run.traceStarting("tone ").size(), c.tones) << c.keys;
+    }
+}
+
+TEST(Title, QuitClearsToBlackAndEndsTheProgram) {
+    const GameRun run = fromTitle("...-xx");
+    ASSERT_TRUE(run.traced("quit"));
+    EXPECT_EQ(run.run.trace.back(), "quit");
+    EXPECT_EQ(run.run.background, 0);
+    for (const auto pixel : run.run.screen.pixels) ASSERT_EQ(pixel, 0);
+}
+
+// Whatever a game left behind, building the title starts from the initial flags.
+TEST(Title, EveryBuildResetsTheFlags) {
+    GameRunSettings settings;
+    settings.setup = [](Game& g) {
+        g.progress = GameProgress{1, 1, 0, 1, 1, 0, 0};
+        g.figureCol = 40;
+    };
+    const GameRun run = runGameFrom(Transfer::title(), settings);
+    const GameProgress initial;
+    EXPECT_EQ(run.progress.room3LeverDown, initial.room3LeverDown);
+    EXPECT_EQ(run.progress.room6LeverDown, initial.room6LeverDown);
+    EXPECT_EQ(run.progress.room5TrapArmed, initial.room5TrapArmed);
+    EXPECT_EQ(run.progress.shaftFallPending, initial.shaftFallPending);
+    EXPECT_EQ(run.progress.room7ArrivalPending, initial.room7ArrivalPending);
+    EXPECT_EQ(run.progress.hangedManMessagePending, initial.hangedManMessagePending);
+    EXPECT_EQ(run.progress.room10ArrivalPending, initial.room10ArrivalPending);
+    EXPECT_EQ(run.figureCol, 2);
+}
+
+}  // namespace

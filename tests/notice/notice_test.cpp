@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "notice/notice_screen.h"
+#include "services/backends/headless/headless_backend.h"
+#include "services/screen_text.h"
+
+namespace {
+
+HeadlessRun runNotice(const std::string& keys) {
+    HeadlessRunSettings settings;
+    settings.keys = keys;
+    return runHeadless(runNoticeScreen, settings);
+}
+
+std::vector<std::string> linesStarting(const HeadlessRun& run, std::string_view prefix) {
+    std::vector<std::string> lines;
+    for (const auto& line : run.trace) {
+        if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(NoticeScreen, UnderlineRisesByOneHertzPerCellForOneTickEach) {
+    const HeadlessRun run = runNotice("");
+    const auto tones = linesStarting(run, "tone ");
+    ASSERT_EQ(tones.size(), 28u);
+    for (int i = 0; i < 28; ++i) EXPECT_EQ(tones[i], "tone " + std::to_string(38 + i) + " 1");
+    EXPECT_TRUE(linesStarting(run, "melody").empty());
+    EXPECT_TRUE(linesStarting(run, "beep").empty());
+}
+
+TEST(NoticeScreen, ShowsHeadingNoticeAndGreetingWhileWaiting) {
+    const HeadlessRun run = runNotice("");
+    const Framebuffer& s = run.screen;
+    EXPECT_EQ(run.background, 1);
+    EXPECT_EQ(readCells(s, 2, 15, 28), std::string(kNoticeHeading));
+    std::string underline;
+    for (int i = 0; i < 28; ++i) underline += "─";
+    EXPECT_EQ(readCells(s, 3, 15, 28), underline);
+    EXPECT_EQ(readCells(s, 3, 14, 1), " ");
+    EXPECT_EQ(readCells(s, 3, 43, 1), " ");
+    EXPECT_EQ(readCells(s, 22, 5, 30), "Viel Spaß beim Spielen wünscht");
+    EXPECT_EQ(readCells(s, 23, 5, 46), "der Autor und Programmierer : Oskar Nebelstein");
+    EXPECT_EQ(readCells(s, 6, 5, 14), "Dieses Spiel d");
+}
+
+TEST(NoticeScreen, FaceHasBlueEyesRedPupilsAndBlueMouth) {
+    const HeadlessRun run = runNotice("");
+    const Framebuffer& s = run.screen;
+    struct Point {
+        int x, y, colour;
+        const char* what;
+    };
+    const Point points[] = {
+        {270, 175, 9, "face"},         {300, 200, 9, "face beside the eyes"},
+        {310, 200, 13, "face outline"}, {263, 190, 0, "left eye"},
+        {285, 183, 0, "right eye"},     {255, 190, 12, "left pupil"},
+        {285, 190, 12, "right pupil"},  {270, 211, 1, "mouth"},
+        {270, 209, 9, "above the mouth"},
+    };
+    for (const auto& p : points) EXPECT_EQ(s.at(p.x, p.y), p.colour) << p.what;
+    // Index 0 inside the eyes shows the background's blue.
+    EXPECT_EQ(displayedColour(s.at(263, 190), run.background).b, 0xAA);
+}
+
+TEST(NoticeScreen, AnyKeyEndsOnABlackClearedScreen) {
+    for (const std::string keys : {"x", "\\n", "\\e", "\\x00\\x48"}) {
+        const HeadlessRun run = runNotice(keys);
+        EXPECT_EQ(run.background, 0) << keys;
+        bool allClear = true;
+        for (auto p : run.screen.pixels) allClear = allClear && p == 0;
+        EXPECT_TRUE(allClear) << keys;
+        EXPECT_EQ(linesStarting(run, "key ").size(), 1u) << keys;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Bad command lines, key texts, recordings and output paths, as a user would type them.
+# Usage: cli_errors.sh <morvax> <lesen> <sourcedir>
+set -u
+morvax="$1"
+lesen="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect CODE FIRST-LINE-OF-STDERR PROGRAM ARGS...: runs the program and compares.
+expect() {
+    local code="$1" first="$2"
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" -eq "$code" ] || fail "$* exited $got, not $code"
+    local line
+    line="$(head -n 1 "$work/err")"
+    [[ "$line" == $first ]] || fail "$* said '$line', not '$first'"
+}
+
+# Help goes to stdout for both programs.
+for program in "$morvax" "$lesen"; do
+    name="$(basename "$program")"
+    "$program" --help >"$work/out" 2>"$work/err" || fail "$name --help exited $?"
+    grep -q "^usage: $name \[options\]" "$work/out" || fail "$name --help printed no usage"
+    [ -s "$work/err" ] && fail "$name --help wrote to stderr"
+done
+
+expect 2 'lesen: unknown option "--bogus"' "$lesen" --bogus
+grep -q '^usage: lesen' "$work/err" || fail "a bad command line shows no usage"
+expect 2 'morvax: unexpected argument "file"' "$morvax" file
+expect 2 'lesen: --keys needs --headless' "$lesen" --keys x
+expect 2 'lesen: --scale needs a number from 1 to 8, not "9"' "$lesen" --scale 9
+expect 2 'lesen: --settle needs a number of at least 1, not "0"' "$lesen" --headless --settle 0
+expect 2 'lesen: --record needs a window (not --headless)' "$lesen" --headless --record "$work/r"
+expect 2 'lesen: --keys and --play exclude each other' \
+    "$lesen" --headless --keys x --play "$work/r"
+
+# A malformed key text names the character position.
+expect 2 'lesen: --keys: position 5: unknown escape "\\q"' "$lesen" --headless --keys 'ab\n\q'
+expect 2 'lesen: --keys: position 2: "€" is not in code page 437' "$lesen" --headless --keys 'a€'
+
+# A malformed recording names its line; a missing one is a file error.
+printf '# morvax key recording\n+0 x\n+x y\n' >"$work/bad.rec"
+expect 2 "lesen: $work/bad.rec: line 3: missing poll count after \"+\"" \
+    "$lesen" --headless --play "$work/bad.rec"
+expect 1 "lesen: cannot read $work/none.rec: *" "$lesen" --headless --play "$work/none.rec"
+
+# Outputs that cannot be written fail before the run and leave nothing behind.
+mkdir "$work/out-dir"
+expect 1 "lesen: cannot write $work/missing/t.txt: *" \
+    "$lesen" --headless --keys x --trace "$work/missing/t.txt"
+expect 1 "lesen: cannot write $work/missing/s.png: *" \
+    "$lesen" --headless --keys x --trace "$work/out-dir/t.txt" --screenshot "$work/missing/s.png"
+expect 1 "morvax: cannot write $work/missing/s.png: *" \
+    "$morvax" --headless --frames "$work/out-dir/frames" --screenshot "$work/missing/s.png"
+left="$(find "$work/out-dir" -mindepth 1)"
+[ -z "$left" ] || fail "failed runs left files behind: $left"
+
+[ "$failures" -eq 0 ] && echo "all command-line errors handled"
+exit $((failures > 0))

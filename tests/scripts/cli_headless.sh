@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Headless runs of both programs that write a screenshot, a trace and every frame.
+# Usage: cli_headless.sh <morvax> <lesen> <sourcedir>
+set -u
+morvax="$1"
+lesen="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+is_png() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]
+}
+
+# The notice program shows its screen, takes one key and ends.
+"$lesen" --headless --keys 'x' --screenshot "$work/notice.png" --trace "$work/notice.txt" \
+    --frames "$work/frames" 2>"$work/err" || fail "lesen exited $?: $(cat "$work/err")"
+is_png "$work/notice.png" || fail "no screenshot"
+grep -qx 'key x' "$work/notice.txt" || fail "the trace has no 'key x'"
+frame_lines="$(grep -c '^frame [0-9]*$' "$work/notice.txt" 2>/dev/null)"
+frame_lines="${frame_lines:-0}"
+frame_files="$(find "$work/frames" -name '[0-9][0-9][0-9][0-9][0-9][0-9].png' 2>/dev/null | wc -l)"
+[ "$frame_lines" -ge 1 ] || fail "the trace names no frame"
+[ "$frame_lines" -eq "$frame_files" ] || fail "$frame_lines frame lines, $frame_files frames"
+is_png "$work/frames/000001.png" || fail "frame 1 is no PNG"
+last="$(printf '%06d' "$frame_files")"
+[ -f "$work/frames/$last.png" ] || fail "frames are not numbered 1 to $frame_files"
+
+# The game: the four intro keys reach the title screen; a recording plays the same run.
+"$morvax" --headless --keys 'xxxx' --trace "$work/keys.txt" --screenshot "$work/title-keys.png" \
+    2>"$work/err" || fail "morvax --keys exited $?: $(cat "$work/err")"
+printf '# morvax key recording\n+0 xx   intro\n\n+0 xx\n' >"$work/intro.rec"
+"$morvax" --headless --play "$work/intro.rec" --trace "$work/play.txt" \
+    --screenshot "$work/title-play.png" 2>"$work/err" ||
+    fail "morvax --play exited $?: $(cat "$work/err")"
+grep -qx 'title' "$work/keys.txt" || fail "the keys did not reach the title"
+cmp -s "$work/keys.txt" "$work/play.txt" || fail "the recording gave another trace"
+cmp -s "$work/title-keys.png" "$work/title-play.png" || fail "the recording gave another screen"
+
+left="$(find "$work" -name '*.tmp')"
+[ -z "$left" ] || fail "temporary files left: $left"
+
+[ "$failures" -eq 0 ] && echo "headless runs wrote their outputs"
+exit $((failures > 0))

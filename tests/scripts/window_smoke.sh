@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The notice program in a real window on a private X server: the window appears, a typed key
+# ends the program with exit code 0; without a display it fails at once with a message.
+# Usage: window_smoke.sh <morvax> <lesen> <sourcedir>
+set -u
+lesen="$2"
+work="$(mktemp -d)"
+xvfb_pid=""
+lesen_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$lesen_pid" ] && kill "$lesen_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Waits up to $2 seconds for process $1 to end; true if it did.
+ended_within() {
+    local pid="$1" tenths=$(($2 * 10))
+    while [ "$tenths" -gt 0 ]; do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    return 1
+}
+
+# Without a display the program says so and exits 1, without waiting for anything.
+env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 10 "$lesen" \
+    >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+[ "$status" -eq 1 ] || fail "without a display lesen exited $status, not 1"
+grep -q 'cannot open a window' "$work/nodisplay.err" ||
+    fail "without a display lesen said: $(cat "$work/nodisplay.err")"
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
+done
+
+# A private X server on a display number it picks itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+SDL_AUDIODRIVER=dummy "$lesen" >"$work/lesen.out" 2>"$work/lesen.err" &
+lesen_pid=$!
+window="$(timeout 10 xdotool search --sync --name '^lesen$' 2>/dev/null | head -n 1)"
+if [ -z "$window" ]; then
+    fail "no window named lesen within 10 s: $(cat "$work/lesen.err")"
+    exit 1
+fi
+
+# The notice draws its underline to the pace of tones before it waits for a key; a key typed
+# meanwhile may be read by then, so keep typing, once a second, until the program ends.
+xdotool windowfocus --sync "$window" 2>/dev/null
+ended=no
+for _ in $(seq 8); do
+    xdotool key --clearmodifiers x 2>/dev/null
+    if ended_within "$lesen_pid" 1; then
+        ended=yes
+        break
+    fi
+done
+if [ "$ended" = yes ]; then
+    wait "$lesen_pid"
+    status=$?
+    lesen_pid=""
+    [ "$status" -eq 0 ] || fail "lesen exited $status after the key: $(cat "$work/lesen.err")"
+else
+    fail "lesen was still running 8 s after the first key"
+fi
+
+[ "$failures" -eq 0 ] && echo "window smoke test passed"
+[ "$failures" -eq 0 ]

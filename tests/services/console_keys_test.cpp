@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/console.h"
+#include "services/key_queue.h"
+#include "services/screen_text.h"
+#include "tests/support/recording_backend.h"
+
+namespace {
+
+KeyScript scriptOf(std::vector<ScriptedKey> keys) {
+    return KeyScript{std::move(keys)};
+}
+
+TEST(KeyQueue, HoldsFifteenKeysInOrderAndDropsTheSixteenth) {
+    KeyQueue queue;
+    for (int round = 0; round < 3; ++round) {  // rounds move the ring's start around
+        for (int i = 0; i < 15; ++i) EXPECT_TRUE(queue.push(std::string(1, char('a' + i))));
+        EXPECT_FALSE(queue.push("z"));
+        EXPECT_EQ(queue.size(), 15u);
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(queue.pop(), std::string(1, char('a' + i)));
+        EXPECT_TRUE(queue.empty());
+        EXPECT_EQ(queue.pop(), "");
+        queue.push("x");
+        EXPECT_EQ(queue.pop(), "x");
+    }
+}
+
+class ConsoleKeys : public ::testing::Test {
+  protected:
+    std::vector<std::string> trace;
+
+    void collect(Console& con) {
+        con.setTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+    }
+};
+
+TEST_F(ConsoleKeys, ScriptedKeysArriveAtTheirPollAndAreTraced) {
+    RecordingBackend backend;
+    ConsoleSettings settings;
+    settings.script = scriptOf({{3, "x"}, {5, " "}, {6, "\r"}});
+    settings.recordKeys = true;
+    Console con(backend, settings);
+    collect(con);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 7; ++i) keys.push_back(con.pollKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "", "x", "", " ", "\r", ""}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"key x", "key  ", "key \\n"}));
+    const std::vector<ScriptedKey>& recorded = con.recordedKeys().keys;
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[0].poll, 3);
+    EXPECT_EQ(recorded[1].key, " ");
+    EXPECT_EQ(recorded[2].poll, 6);
+}
+
+TEST_F(ConsoleKeys, LiveKeysCountOnlyOnceTheScriptIsUsedUp) {
+    RecordingBackend backend;
+    backend.liveKey = "z";
+    ConsoleSettings settings;
+    settings.script = scriptOf({{12, "a"}});
+    settings.pollIntervalSeconds = 0.004;  // every poll waits, and every wait types "z"
+    Console con(backend, settings);
+    for (int i = 1; i < 12; ++i) EXPECT_EQ(con.pollKey(), "") << i;
+    EXPECT_EQ(con.pollKey(), "a");
+    EXPECT_EQ(con.pollKey(), "z");
+}
+
+TEST_F(ConsoleKeys, HeadlessRunStopsAtTheSettlePollsThIdlePollAfterTheScript) {
+    struct Case {
+        std::vector<ScriptedKey> keys;
+        int settlePolls;
+        long stopPoll;
+    };
+    const std::vector<Case> cases{{{}, 5, 5}, {{{3, "a"}}, 5, 8}, {{{2, "a"}, {40, "b"}}, 5, 45}};
+    for (const Case& c : cases) {
+        RecordingBackend backend;
+        ConsoleSettings settings;
+        settings.script = scriptOf(c.keys);
+        settings.headless = true;
+        settings.settlePolls = c.settlePolls;
+        Console con(backend, settings);
+        std::string typed;
+        while (!con.stopped()) typed += con.pollKey();
+        EXPECT_EQ(con.pollCount(), c.stopPoll);
+        EXPECT_EQ(typed.size(), c.keys.size());
+        EXPECT_EQ(con.waitForKey(), "");
+        EXPECT_EQ(con.pollCount(), c.stopPoll);
+    }
+}
+
+TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatchesOfFourMilliseconds) {
+    RecordingBackend backend;
+    Console con(backend);  // 1 ms a poll
+    for (int i = 0; i < 1000; ++i) con.pollKey();
+    EXPECT_NEAR(backend.nowSeconds(), 1.0, 1e-9);
+    ASSERT_EQ(backend.waits.size(), 250u);
+    for (std::size_t i = 0; i < backend.waits.size(); ++i) {
+        EXPECT_NEAR(backend.waits[i], 0.004 * static_cast<double>(i + 1), 1e-9) << i;
+    }
+}
+
+HeadlessRun typeLine(std::vector<ScriptedKey> keys, int row, int col, std::string_view prompt,
+                     std::string& line) {
+    HeadlessRunSettings settings;
+    settings.script = scriptOf(std::move(keys));
+    settings.settlePolls = 20;
+    return runHeadless(
+        [&](Console& con) {
+            con.openScreen();
+            con.setTextColour(14);
+            line = con.readLine(row, col, prompt);
+        },
+        settings);
+}
+
+TEST(ConsoleReadLine, EchoesEditsAndReturnsTheLineAsUtf8) {
+    std::string line;
+    const HeadlessRun run = typeLine({{1, "J"},
+                                      {2, "x"},
+                                      {3, "\x08"},
+                                      {4, "\x84"},                 // ä
+                                      {5, std::string("\0H", 2)},  // an arrow: no character
+                                      {6, "\x1b"},
+                                      {8, "\x08"},
+                                      {9, "a"},
+                                      {10, "\r"},
+                                      {11, "n"}},
+                                     11, 25, "Noch? ", line);
+    EXPECT_EQ(line, "Ja");
+    EXPECT_EQ(readCells(run.screen, 11, 25, 9), "Noch? Ja ");
+    EXPECT_EQ(run.trace.back(), "line Ja");
+
+    const HeadlessRun umlauts =
+        typeLine({{1, "\x84"}, {2, "\x99"}, {3, "\xE1"}, {4, "\r"}}, 2, 1, "", line);
+    EXPECT_EQ(line, "äÖß");
+    EXPECT_EQ(readCells(umlauts.screen, 2, 1, 4), "äÖß ");
+}
+
+TEST(ConsoleReadLine, EchoStopsAtColumnEighty) {
+    std::string line;
+    std::vector<ScriptedKey> keys;
+    for (int i = 0; i < 6; ++i) keys.push_back({i + 1, std::string(1, char('1' + i))});
+    keys.push_back({7, "\x08"});
+    keys.push_back({8, "9"});
+    keys.push_back({9, "\r"});
+    const HeadlessRun run = typeLine(keys, 5, 75, "ab", line);
+    EXPECT_EQ(line, "1239");
+    EXPECT_EQ(readCells(run.screen, 5, 75, 6), "ab1239");
+    EXPECT_EQ(readCells(run.screen, 6, 1, 80), std::string(80, ' '));
+}
+
+TEST(ConsoleReadLine, ReturnsEmptyWhenTheRunStopsBeforeEnter) {
+    std::string line = "unchanged";
+    const HeadlessRun run = typeLine({{1, "a"}}, 1, 1, "> ", line);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(run.trace, (std::vector<std::string>{"key a"}));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "services/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> keysOf(const KeyScriptParse& parsed) {
+    std::vector<std::string> keys;
+    if (parsed.script) {
+        for (const ScriptedKey& key : parsed.script->keys) keys.push_back(key.key);
+    }
+    return keys;
+}
+
+std::vector<long> pollsOf(const KeyScript& script) {
+    std::vector<long> polls;
+    for (const ScriptedKey& key : script.keys) polls.push_back(key.poll);
+    return polls;
+}
+
+struct KeyTextCase {
+    const char* text;
+    std::vector<std::string> keys;
+};
+
+class KeyText : public testing::TestWithParam<KeyTextCase> {};
+
+TEST_P(KeyText, GivesItsKeysOnePerPollFromPollOne) {
+    const KeyScriptParse parsed = parseKeyText(GetParam().text);
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(keysOf(parsed), GetParam().keys);
+    std::vector<long> expectedPolls;
+    for (std::size_t i = 0; i < GetParam().keys.size(); ++i) {
+        expectedPolls.push_back(static_cast<long>(i + 1));
+    }
+    EXPECT_EQ(pollsOf(*parsed.script), expectedPolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeyText,
+    testing::Values(KeyTextCase{"", {}}, KeyTextCase{"pq a", {"p", "q", " ", "a"}},
+                    KeyTextCase{"j\\n", {"j", "\r"}},
+                    KeyTextCase{"\\b\\e\\\\", {"\x08", "\x1b", "\\"}},
+                    KeyTextCase{"\\x41\\x0d\\xff\\x20", {"A", "\r", "\xff", " "}},
+                    KeyTextCase{"\\x00\\x48", {"\0\x48"s}},  // an arrow key: 0 and its scan code
+                    KeyTextCase{"ä\xc3\x9f\xce\xa9", {"\x84", "\xe1", "\xea"}},  // ä ß Ω
+                    KeyTextCase{"\xe2\x84\xa6", {"\xea"}}));  // the ohm sign looks the same
+
+struct KeyErrorCase {
+    const char* text;
+    const char* error;
+};
+
+class KeyTextError : public testing::TestWithParam<KeyErrorCase> {};
+
+TEST_P(KeyTextError, NamesTheCharacterPosition) {
+    const KeyScriptParse parsed = parseKeyText(GetParam().text);
+    EXPECT_FALSE(parsed.script);
+    EXPECT_EQ(parsed.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, KeyTextError,
+    testing::Values(KeyErrorCase{"ab\\q", "position 3: unknown escape \"\\q\""},
+                    KeyErrorCase{"p\\", "position 2: backslash at the end"},
+                    KeyErrorCase{"\\x4", "position 1: \\x needs two hex digits"},
+                    KeyErrorCase{"pp\\xg1", "position 3: \\x needs two hex digits"},
+                    KeyErrorCase{"\\x00p", "position 1: \\x00 needs a scan code \\xHH after it"},
+                    KeyErrorCase{"äö€", "position 3: \"€\" is not in code page 437"},
+                    KeyErrorCase{"\\nä\\e\xff", "position 6: invalid UTF-8"},
+                    KeyErrorCase{"a\xc3", "position 2: invalid UTF-8"},           // cut short
+                    KeyErrorCase{"a\xc0\x80", "position 2: invalid UTF-8"},       // overlong
+                    KeyErrorCase{"\xed\xa0\x80", "position 1: invalid UTF-8"}));  // a surrogate
+
+TEST(KeyTextNul, NulCharacterIsNoKey) {
+    const KeyScriptParse parsed = parseKeyText("ab\0c"s);
+    EXPECT_FALSE(parsed.script);
+    EXPECT_EQ(parsed.error, "position 3: a NUL character is no key");
+}
+
+struct DescribeCase {
+    std::string key;
+    const char* written;
+};
+
+class DescribeKey : public testing::TestWithParam<DescribeCase> {};
+
+TEST_P(DescribeKey, WritesTheKeyAsAKeyText) {
+    EXPECT_EQ(describeKey(GetParam().key), GetParam().written);
+}
+
+TEST_P(DescribeKey, ReadsBackAsTheSameKey) {
+    EXPECT_EQ(keysOf(parseKeyText(describeKey(GetParam().key))),
+              std::vector<std::string>{GetParam().key});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DescribeKey,
+    testing::Values(DescribeCase{"p", "p"}, DescribeCase{" ", " "}, DescribeCase{"~", "~"},
+                    DescribeCase{"\r", "\\n"}, DescribeCase{"\x08", "\\b"},
+                    DescribeCase{"\x1b", "\\e"}, DescribeCase{"\\", "\\\\"},
+                    DescribeCase{"\t", "\\x09"}, DescribeCase{"\n", "\\x0A"},
+                    DescribeCase{"\x7f", "\\x7F"}, DescribeCase{"\x84", "ä"},
+                    DescribeCase{"\x9a", "Ü"}, DescribeCase{"\xe1", "ß"}, DescribeCase{"\xea", "Ω"},
+                    DescribeCase{"\xb3", "\\xB3"}, DescribeCase{"\xdb", "\\xDB"},
+                    DescribeCase{"\0\x48"s, "\\x00\\x48"}, DescribeCase{"\0\0"s, "\\x00\\x00"}));
+
+TEST(Recording, ReadsEmptyPollsKeysAndComments) {
+    const KeyScriptParse parsed = parseRecording(
+        "# morvax key recording\n"
+        "+0 xxxx      intro\n"
+        "\n"
+        "   # an indented comment\n"
+        "+3 -\ttitle\r\n"
+        "+0 p\\x20\\n\n"
+        "+12 \\x00\\x4Bä");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    EXPECT_EQ(keysOf(parsed), (std::vector<std::string>{"x", "x", "x", "x", "-", "p", " ", "\r",
+                                                        "\0\x4b"s, "\x84"}));
+    EXPECT_EQ(pollsOf(*parsed.script), (std::vector<long>{1, 2, 3, 4, 8, 9, 10, 11, 24, 25}));
+}
+
+TEST(Recording, EmptyFileHasNoKeys) {
+    for (const char* text : {"", "# morvax key recording\n", "\n\n  \n"}) {
+        const KeyScriptParse parsed = parseRecording(text);
+        ASSERT_TRUE(parsed.script) << text;
+        EXPECT_TRUE(parsed.script->keys.empty());
+    }
+}
+
+TEST(Recording, MalformedLinesNameTheLine) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"+0 a\np\n", "line 2: expected \"+N KEYS\" or a # comment"},
+        {"# c\n\n+x a\n", "line 3: missing poll count after \"+\""},
+        {"+5\n", "line 1: missing keys after \"+N\""},
+        {"+5   \n", "line 1: missing keys after \"+N\""},
+        {"+5a\n", "line 1: expected a blank after the poll count"},
+        {"+0 a\n+1 b\\q\n", "line 2: keys position 2: unknown escape \"\\q\""},
+        {"+0 €\n", "line 1: keys position 1: \"€\" is not in code page 437"},
+        {"+1234567890123 a\n", "line 1: poll count too large"},
+    };
+    for (const auto& [text, error] : cases) {
+        const KeyScriptParse parsed = parseRecording(text);
+        EXPECT_FALSE(parsed.script) << text;
+        EXPECT_EQ(parsed.error, error) << text;
+    }
+}
+
+TEST(Recording, RoundTripKeepsEveryKeyAtItsPoll) {
+    KeyScript script;
+    const std::vector<std::string> keys = {"x",    " ",    "\\", "\r", "\x08", "\x1b",    "\x84",
+                                           "\xea", "\xdb", "\t", "#",  "+",    "\0\x50"s, "\x01"};
+    long poll = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        poll += 1 + static_cast<long>(i % 3 == 0 ? 0 : i * 7);  // runs of neighbours and gaps
+        script.keys.push_back({poll, keys[i]});
+    }
+    // A long run of neighbouring keys, longer than one line holds.
+    for (int i = 0; i < 100; ++i) script.keys.push_back({++poll, i % 2 == 0 ? "p" : "q"});
+
+    const std::string text = formatRecording(script);
+    EXPECT_TRUE(text.starts_with("# morvax key recording\n"));
+    const KeyScriptParse parsed = parseRecording(text);
+    ASSERT_TRUE(parsed.script) << parsed.error << "\n" << text;
+    ASSERT_EQ(parsed.script->keys.size(), script.keys.size());
+    for (std::size_t i = 0; i < script.keys.size(); ++i) {
+        EXPECT_EQ(parsed.script->keys[i].poll, script.keys[i].poll) << i;
+        EXPECT_EQ(parsed.script->keys[i].key, script.keys[i].key) << i;
+    }
+}
+
+TEST(Recording, FormatsRunsOfKeysOnOneLine) {
+    KeyScript script{{{1, "x"}, {2, "x"}, {3, " "}, {7, "-"}, {8, "\r"}, {20, "\x84"}}};
+    EXPECT_EQ(formatRecording(script),
+              "# morvax key recording\n"
+              "+0 xx\\x20\n"
+              "+3 -\\n\n"
+              "+11 ä\n");
+    EXPECT_EQ(formatRecording(KeyScript{}), "# morvax key recording\n");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "tests/support/recording_backend.h"
+
+bool RecordingBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+    waits.push_back(deadlineSeconds);
+    if (closed) return false;
+    if (!liveKey.empty()) keys.push(liveKey);
+    return HeadlessBackend::waitUntil(deadlineSeconds + oversleepSeconds, keys);
+}
+
+void RecordingBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+    tones.push_back({frequencyHz, startSeconds, durationSeconds});
+}

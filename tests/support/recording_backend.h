@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services/backends/headless/headless_backend.h"
+
+// One tone as the console handed it to the speaker.
+struct QueuedTone {
+    double frequencyHz = 0.0;
+    double startSeconds = 0.0;
+    double durationSeconds = 0.0;
+};
+
+// The headless clock, plus what a test needs to see of the speaker and the keyboard: every
+// queued tone, every wait, a live key typed at each wait, and a window that can be closed.
+class RecordingBackend : public HeadlessBackend {
+  public:
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    bool open() const override { return !closed; }
+
+    std::vector<QueuedTone> tones;
+    std::vector<double> waits;      // deadlines, in call order
+    std::string liveKey;            // typed by the "user" at every wait when not empty
+    bool closed = false;            // a closed window's waits return false at once
+    double oversleepSeconds = 0.0;  // how late every wait returns, as a busy system's would
+};
