@@ -101,6 +101,28 @@ bool toneRun(Backend& backend) {
     return std::abs(errorPercent) < 1.0;
 }
 
+// (2b) A picture that changes on every poll is shown at most once per display refresh.
+bool framePacing(Backend& backend) {
+    constexpr double kSeconds = 2.0;
+    ConsoleSettings settings;
+    settings.pollIntervalSeconds = kGamePollSeconds;
+    Console con(backend, settings);
+    drawSomething(con, "frame pacing");
+    const double start = con.nowSeconds();
+    const long framesStart = sdlFrameStats(backend)->framesShown;
+    for (int i = 0; !con.stopped() && con.nowSeconds() - start < kSeconds; ++i) {
+        con.plotPoint(i % kScreenWidth, 300, i % 16);
+        con.pollKey();
+    }
+    const double wall = con.nowSeconds() - start;
+    const double framesPerSecond =
+        static_cast<double>(sdlFrameStats(backend)->framesShown - framesStart) / wall;
+    const double refreshHz = 1.0 / sdlFrameStats(backend)->refreshSeconds;
+    std::printf("picture changed on every poll: %.1f frames/s (target at most the refresh, %.0f)\n",
+                framesPerSecond, refreshHz);
+    return framesPerSecond <= refreshHz * 1.01;
+}
+
 // (3) A typed key must be on the screen within one display refresh.
 bool keyToFrame(Backend& backend) {
     ConsoleSettings settings;
@@ -158,13 +180,14 @@ bool keyToFrame(Backend& backend) {
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    const std::unique_ptr<Backend> backend = openSdlBackend({"window_bench", 1, false}, error);
+    const std::unique_ptr<Backend> backend = openSdlBackend({"window_bench", 2, false}, error);
     if (!backend) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return 1;
     }
     bool met = idleLoop(*backend);
     met = toneRun(*backend) && met;
+    met = framePacing(*backend) && met;
     met = keyToFrame(*backend) && met;
     std::printf("window_bench: %s\n", met ? "all targets met" : "a target was missed");
     return 0;

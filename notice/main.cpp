@@ -1,4 +1,6 @@
 #include "notice/notice_screen.h"
 #include "services/platform.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv, "lesen", runNoticeScreen); }
+int main(int argc, char** argv) {
+    return runProgram(argc, argv, "lesen", runNoticeScreen);
+}

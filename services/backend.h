@@ -7,7 +7,7 @@
 // Every blocking operation of the console ends in waitUntil, and nowhere else, so a backend
 // that must hand control back to its host (a browser, say) can do so there.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Seconds since the backend started, on its own clock (virtual in the headless backend).

@@ -24,16 +24,16 @@ double soundingFrequencyHz(double requestedHz);
 
 // How a run takes its keys and when it ends on its own.
 struct ConsoleSettings {
-    std::optional<KeyScript> script;  // keys by poll; live keys are ignored while it lasts
-    bool headless = false;            // a headless run stops after `settlePolls` idle polls
-    int settlePolls = 200;            // once the script is used up
+    std::optional<KeyScript> script;     // keys by poll; live keys are ignored while it lasts
+    bool headless = false;               // a headless run stops after `settlePolls` idle polls
+    int settlePolls = 200;               // once the script is used up
     double pollIntervalSeconds = 0.001;  // pace of polls that find no key (see pollKey)
-    bool recordKeys = false;          // keep every key read, for recordedKeys()
+    bool recordKeys = false;             // keep every key read, for recordedKeys()
 };
 
 // The screen, keyboard and speaker of the old PC, as both programs use them.
 class Console {
-public:
+  public:
     Console(Backend& backend, ConsoleSettings settings = {});
 
     // --- Screen -------------------------------------------------------------------------
@@ -98,7 +98,7 @@ public:
     // Shows the picture if it changed since it was last shown.
     void presentIfChanged();
 
-private:
+  private:
     void waitUntil(double deadlineSeconds);
     void soundTone(double frequencyHz, double durationSeconds);
     std::string nextKey();

@@ -11,7 +11,7 @@ inline constexpr std::size_t kKeyQueueCapacity = 15;
 // ("p", "\r" for Enter, "\x08" for Backspace, "\x1b" for Escape), or "\0" followed by a scan
 // code byte for a key without one (arrows, F-keys), which equals no printable key.
 class KeyQueue {
-public:
+  public:
     // Adds a key; returns false (and drops it) when the queue is full.
     bool push(std::string key);
     // Takes the oldest key, or "" when none waits.
@@ -20,7 +20,7 @@ public:
     std::size_t size() const { return count_; }
     void clear() { head_ = count_ = 0; }
 
-private:
+  private:
     std::array<std::string, kKeyQueueCapacity> keys_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;

@@ -9,5 +9,4 @@
 // headless console, runs `program` on it, writes the requested outputs and gives the exit
 // code (0 done, 1 a file or the display failed, 2 a bad command line, script or recording).
 int runProgram(int argc, char** argv, std::string_view programName,
-               const std::function<void(Console&)>& program,
-               double pollIntervalSeconds = 0.001);
+               const std::function<void(Console&)>& program, double pollIntervalSeconds = 0.001);

@@ -122,7 +122,7 @@ std::optional<Transfer> roomPass(Game& g, const RoomRules& rules) {
         }
     }
 
-    if (rules.event != nullptr) rules.event(g);
+    if (rules.event != nullptr) return rules.event(g);
     return std::nullopt;
 }
 

@@ -14,18 +14,30 @@ struct ColumnRule {
 
     constexpr bool allows(int figureCol) const {
         switch (kind) {
-            case Kind::Any: return true;
-            case Kind::Never: return false;
-            case Kind::Below: return figureCol < column;
-            case Kind::Above: return figureCol > column;
+            case Kind::Any:
+                return true;
+            case Kind::Never:
+                return false;
+            case Kind::Below:
+                return figureCol < column;
+            case Kind::Above:
+                return figureCol > column;
         }
         return false;
     }
 };
-inline constexpr ColumnRule anyColumn() { return {ColumnRule::Kind::Any, 0}; }
-inline constexpr ColumnRule never() { return {ColumnRule::Kind::Never, 0}; }
-inline constexpr ColumnRule columnBelow(int c) { return {ColumnRule::Kind::Below, c}; }
-inline constexpr ColumnRule columnAbove(int c) { return {ColumnRule::Kind::Above, c}; }
+inline constexpr ColumnRule anyColumn() {
+    return {ColumnRule::Kind::Any, 0};
+}
+inline constexpr ColumnRule never() {
+    return {ColumnRule::Kind::Never, 0};
+}
+inline constexpr ColumnRule columnBelow(int c) {
+    return {ColumnRule::Kind::Below, c};
+}
+inline constexpr ColumnRule columnAbove(int c) {
+    return {ColumnRule::Kind::Above, c};
+}
 
 // The column limits of "p", "o", "a", "q" in one room, and its edge exits.
 struct MoveLimits {
@@ -51,7 +63,9 @@ struct EndOfPassTest {
     int column = 0;
     std::optional<Transfer> (*action)(Game&) = nullptr;
 };
-inline constexpr EndOfPassTest leftEdgeTest() { return {EndOfPassTest::Kind::LeftEdge, 1, nullptr}; }
+inline constexpr EndOfPassTest leftEdgeTest() {
+    return {EndOfPassTest::Kind::LeftEdge, 1, nullptr};
+}
 inline constexpr EndOfPassTest rightEdgeTest() {
     return {EndOfPassTest::Kind::RightEdge, 80, nullptr};
 }
@@ -67,9 +81,10 @@ struct LeverKey {
 // What a room adds to the shared pass.
 struct RoomRules {
     RoomId room = RoomId::Room1;
-    std::optional<LeverKey> lever;             // rooms 3 and 6
-    std::span<const EndOfPassTest> tests;      // in the room's own order
-    void (*event)(Game&) = nullptr;            // the per-pass random event, after the tests
+    std::optional<LeverKey> lever;         // rooms 3 and 6
+    std::span<const EndOfPassTest> tests;  // in the room's own order
+    // The per-pass random event, after the tests; a bolt out of the sky may end the pass.
+    std::optional<Transfer> (*event)(Game&) = nullptr;
 };
 
 // Runs passes of the room's loop until one of them transfers: poll, lever key, the moves under

@@ -1,7 +1,19 @@
 #pragma once
 
 // The rooms of the cemetery, left of the final corridor.
-enum class RoomId { Room1 = 1, Room2, Room3, Room4, Room5, Room6, Room7, Room8, Room9, Room10, Final };
+enum class RoomId {
+    Room1 = 1,
+    Room2,
+    Room3,
+    Room4,
+    Room5,
+    Room6,
+    Room7,
+    Room8,
+    Room9,
+    Room10,
+    Final
+};
 
 enum class TransferKind {
     EnterRoom,   // the figure is already placed

@@ -30,7 +30,7 @@ constexpr int kLookLeftRoll = 7421;
 constexpr int kLookRightRoll = 3999;
 
 // Now and then the face looks the other way; a position already shown is not redrawn.
-void pupilEvent(Game& g) {
+std::optional<Transfer> pupilEvent(Game& g) {
     g.eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
     if (g.room1EyesLeft != 1 && g.eventRoll == kLookLeftRoll) {
         setFacePupils(g, PupilSide::Left);
@@ -42,6 +42,7 @@ void pupilEvent(Game& g) {
         g.room1EyesRight = 1;
         g.room1EyesLeft = 0;
     }
+    return std::nullopt;
 }
 
 constexpr RoomRules kRules{RoomId::Room1, std::nullopt, kTests, pupilEvent};

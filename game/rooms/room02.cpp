@@ -71,15 +71,7 @@ std::optional<Transfer> lightningEvent(Game& g) {
     return std::nullopt;
 }
 
-// The lightning can kill, so it runs after the shared pass rather than as its silent event.
-constexpr RoomRules kRules{RoomId::Room2, std::nullopt, kTests, nullptr};
-
-Transfer runLoop(Game& g) {
-    for (;;) {
-        if (auto next = roomPass(g, kRules)) return *next;
-        if (auto next = lightningEvent(g)) return *next;
-    }
-}
+constexpr RoomRules kRules{RoomId::Room2, std::nullopt, kTests, lightningEvent};
 
 }  // namespace
 
@@ -97,5 +89,5 @@ Transfer enterRoom2(Game& g) {
     drawTombCross(g, kRoom2Cross20);
     drawTombCross(g, kRoom2Cross72);
     printFigure(g);
-    return runLoop(g);
+    return runRoomLoop(g, kRules);
 }

@@ -57,7 +57,7 @@ constexpr int kLookLeftRoll = 7421;
 constexpr int kLookRightRoll = 3999;
 
 // The pupils dart to and fro; what was last done is remembered for the whole run.
-void pupilEvent(Game& g) {
+std::optional<Transfer> pupilEvent(Game& g) {
     g.eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
     ProgramState& program = g.program;
     if (program.room6PupilsLeft != 1 && g.eventRoll == kLookLeftRoll) {
@@ -70,6 +70,7 @@ void pupilEvent(Game& g) {
         program.room6PupilsRight = 1;
         program.room6PupilsLeft = 0;
     }
+    return std::nullopt;
 }
 
 // The face's strike on one of its two cells: the pupils it stares with and its yellow bolt.

@@ -45,7 +45,7 @@ constexpr int kArmRollRange = 10000;
 constexpr int kArmColour = 15;
 
 // The hanged man's arms flap at random; nothing remembers where they are.
-void armEvent(Game& g) {
+std::optional<Transfer> armEvent(Game& g) {
     Console& con = g.con;
     const int roll = Console::roundToInt(con.random() * kArmRollRange);
     for (const ArmFlap& flap : kArmFlaps) {
@@ -53,6 +53,7 @@ void armEvent(Game& g) {
         con.drawLine(flap.shoulderX, kArmY, flap.newHandX, flap.newHandY, kArmColour);
         con.drawLine(flap.shoulderX, kArmY, flap.oldHandX, flap.oldHandY, 0);
     }
+    return std::nullopt;
 }
 
 constexpr RoomRules kRules{RoomId::Room9, std::nullopt, kTests, armEvent};

@@ -25,8 +25,9 @@ std::optional<Transfer> unreached(Game& g) {
     g.con.trace("unreached");
     return Transfer::title();
 }
-void markEvent(Game& g) {
+std::optional<Transfer> markEvent(Game& g) {
     g.con.trace("event");
+    return std::nullopt;
 }
 void markFlip(Game& g) {
     g.con.trace("flip");

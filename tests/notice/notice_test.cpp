@@ -55,10 +55,14 @@ TEST(NoticeScreen, FaceHasBlueEyesRedPupilsAndBlueMouth) {
         const char* what;
     };
     const Point points[] = {
-        {270, 175, 9, "face"},         {300, 200, 9, "face beside the eyes"},
-        {310, 200, 13, "face outline"}, {263, 190, 0, "left eye"},
-        {285, 183, 0, "right eye"},     {255, 190, 12, "left pupil"},
-        {285, 190, 12, "right pupil"},  {270, 211, 1, "mouth"},
+        {270, 175, 9, "face"},
+        {300, 200, 9, "face beside the eyes"},
+        {310, 200, 13, "face outline"},
+        {263, 190, 0, "left eye"},
+        {285, 183, 0, "right eye"},
+        {255, 190, 12, "left pupil"},
+        {285, 190, 12, "right pupil"},
+        {270, 211, 1, "mouth"},
         {270, 209, 9, "above the mouth"},
     };
     for (const auto& p : points) EXPECT_EQ(s.at(p.x, p.y), p.colour) << p.what;

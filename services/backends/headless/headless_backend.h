@@ -11,7 +11,7 @@
 // A console without a window: a virtual clock that moves only when the program waits (a tone
 // adds its length, nothing sleeps), no live keys, and every shown picture handed to onPresent.
 class HeadlessBackend : public Backend {
-public:
+  public:
     double nowSeconds() override { return nowSeconds_; }
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
     void present(const Framebuffer& screen, int background) override;
@@ -22,7 +22,7 @@ public:
     std::function<void(int frameNumber, const Framebuffer&, int background)> onPresent;
     int framesShown() const { return framesShown_; }
 
-private:
+  private:
     double nowSeconds_ = 0.0;
     int framesShown_ = 0;
 };
@@ -32,14 +32,14 @@ struct HeadlessRun {
     std::vector<std::string> trace;  // every trace line, in order
     Framebuffer screen;              // the screen when the run ended
     int background = 0;
-    double seconds = 0.0;            // the virtual clock at the end
+    double seconds = 0.0;  // the virtual clock at the end
     long polls = 0;
 };
 
 struct HeadlessRunSettings {
-    std::string keys;       // as --keys
+    std::string keys;                 // as --keys
     std::optional<KeyScript> script;  // keys by poll (a recording); used instead of `keys`
-    int settlePolls = 200;  // as --settle
+    int settlePolls = 200;            // as --settle
     double pollIntervalSeconds = 0.001;
     bool traceFrames = false;  // add the "frame N" lines to the trace
 };

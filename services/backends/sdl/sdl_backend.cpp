@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/backends/sdl/picture_scaler.h"
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/backends/sdl/sdl_x11.h"
 #include "services/backends/sdl/tone_stream.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kAudioRateHz = 48000;
 constexpr Uint16 kAudioBufferSamples = 512;
 constexpr double kFallbackRefreshHz = 60.0;
-// A wait ends this close to its deadline: SDL waits in whole milliseconds.
+// A wait ends this close to its deadline, since waits are whole milliseconds.
 constexpr double kDeadlineSlackSeconds = 0.0005;
 // Events pushed by other threads do not wake a wait on the display; they are taken at every
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
@@ -169,7 +170,7 @@ class SdlBackend final : public Backend {
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
-    bool makeTextures();
+    void dropTexture();
     void toggleFullscreen();
     void saveScreenshot() const;
     void close();
@@ -179,10 +180,10 @@ class SdlBackend final : public Backend {
     bool open_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* screenTexture_ = nullptr;  // 640 x 350, the picture as it is
-    SDL_Texture* scaledTexture_ = nullptr;  // the picture times whole factors, nearest
-    int scaledFactorX_ = 0;
-    int scaledFactorY_ = 0;
+    SDL_Texture* pictureTexture_ = nullptr;  // the scaled picture, the size of its place
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    PictureScaler scaler_;
     Uint64 startCounter_ = 0;
     double counterHz_ = 1.0;
     double refreshSeconds_ = 1.0 / kFallbackRefreshHz;
@@ -192,7 +193,6 @@ class SdlBackend final : public Backend {
     bool havePicture_ = false;
     bool framePending_ = false;
     double nextFrameDueSeconds_ = 0.0;
-    std::vector<std::uint32_t> argb_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
     SdlFrameStats stats_;
     ToneStream tones_{kAudioRateHz};
     SDL_AudioDeviceID audio_ = 0;
@@ -203,8 +203,7 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-    if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
+    dropTexture();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
@@ -218,6 +217,11 @@ bool SdlBackend::start(const SdlWindowOptions& options, std::string& error) {
     // program running in no window, so only drivers that show something are tried (unless
     // SDL_VIDEODRIVER asks for one, which wins over this default).
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str(), SDL_HINT_DEFAULT);
+    // The picture is scaled by our own code and only copied to the window, which the software
+    // renderer on the window's own pixels does as fast as a graphics stack that would take
+    // some 100 MB of memory more (SDL_RENDER_DRIVER may still choose one).
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -227,11 +231,8 @@ bool SdlBackend::start(const SdlWindowOptions& options, std::string& error) {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowUnitWidth * scale, kWindowUnitHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-    if (renderer_ == nullptr || !makeTextures()) {
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
@@ -286,12 +287,11 @@ void SdlBackend::openAudio(bool mute) {
     SDL_PauseAudioDevice(audio_, 0);
 }
 
-bool SdlBackend::makeTextures() {
-    screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (screenTexture_ == nullptr) return false;
-    SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
-    return true;
+void SdlBackend::dropTexture() {
+    if (pictureTexture_ != nullptr) SDL_DestroyTexture(pictureTexture_);
+    pictureTexture_ = nullptr;
+    pictureWidth_ = 0;
+    pictureHeight_ = 0;
 }
 
 double SdlBackend::nowSeconds() {
@@ -375,11 +375,8 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             framePending_ = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
-            // Every texture is gone with the device; showFrame makes them anew.
-            if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-            if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
-            scaledTexture_ = nullptr;
-            screenTexture_ = nullptr;
+            // The texture is gone with the device; showFrame makes it anew.
+            dropTexture();
             framePending_ = true;
             break;
         default:
@@ -418,7 +415,6 @@ void SdlBackend::showFrame() {
     const double now = nowSeconds();
     nextFrameDueSeconds_ = now + refreshSeconds_;
     if (!havePicture_) return;
-    if (screenTexture_ == nullptr && !makeTextures()) return;
 
     std::array<std::uint32_t, 16> colours{};
     for (int index = 0; index < 16; ++index) {
@@ -426,37 +422,34 @@ void SdlBackend::showFrame() {
         colours[index] = 0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) |
                          std::uint32_t{rgb.b};
     }
-    std::transform(latest_.pixels.begin(), latest_.pixels.end(), argb_.begin(),
-                   [&colours](std::uint8_t index) { return colours[index & 0x0F]; });
-    SDL_UpdateTexture(screenTexture_, nullptr, argb_.data(), kScreenWidth * 4);
-
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const SDL_Rect target = pictureRect(outputWidth, outputHeight);
-    // Whole factors with nearest sampling keep the pixels crisp; the last small step to the
-    // window's size is filtered, so no row or column comes out thicker than its neighbours.
-    const int factorX = std::max(1, (target.w + kScreenWidth - 1) / kScreenWidth);
-    const int factorY = std::max(1, (target.h + kScreenHeight - 1) / kScreenHeight);
-    if (SDL_RenderTargetSupported(renderer_) == SDL_TRUE &&
-        (scaledTexture_ == nullptr || factorX != scaledFactorX_ || factorY != scaledFactorY_)) {
-        if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-        scaledTexture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              kScreenWidth * factorX, kScreenHeight * factorY);
-        if (scaledTexture_ != nullptr) SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-        scaledFactorX_ = factorX;
-        scaledFactorY_ = factorY;
+    if (target.w <= 0 || target.h <= 0) return;
+    if (target.w != pictureWidth_ || target.h != pictureHeight_) {
+        dropTexture();
+        pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
+        if (pictureTexture_ == nullptr) return;
+        pictureWidth_ = target.w;
+        pictureHeight_ = target.h;
     }
-    SDL_Texture* shown = screenTexture_;
-    if (scaledTexture_ != nullptr && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
-        SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        shown = scaledTexture_;
-    }
+    // Scaled here to the exact size of its place, straight into the texture, which is then
+    // drawn one to one: the same on every renderer, and the software renderer needs no
+    // graphics stack at all.
+    void* texturePixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(pictureTexture_, nullptr, &texturePixels, &pitchBytes) != 0) return;
+    const auto pitchPixels = static_cast<std::size_t>(pitchBytes) / sizeof(std::uint32_t);
+    scaler_.scale(latest_, colours, target.w, target.h,
+                  std::span(static_cast<std::uint32_t*>(texturePixels),
+                            pitchPixels * static_cast<std::size_t>(target.h)),
+                  pitchPixels);
+    SDL_UnlockTexture(pictureTexture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, shown, nullptr, &target);
+    SDL_RenderCopy(renderer_, pictureTexture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
     pumpPending_ = true;  // drawing may have read events from the display
     ++stats_.framesShown;
