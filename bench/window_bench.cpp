@@ -110,16 +110,23 @@ bool framePacing(Backend& backend) {
     drawSomething(con, "frame pacing");
     const double start = con.nowSeconds();
     const long framesStart = sdlFrameStats(backend)->framesShown;
+    const long pollsStart = con.pollCount();
+    const double drawingStart = sdlFrameStats(backend)->drawingSeconds;
     for (int i = 0; !con.stopped() && con.nowSeconds() - start < kSeconds; ++i) {
-        con.plotPoint(i % kScreenWidth, 300, i % 16);
+        con.plotPoint(i % kScreenWidth, 300, (i / kScreenWidth + i) % 16);  // new every pass
         con.pollKey();
     }
     const double wall = con.nowSeconds() - start;
-    const double framesPerSecond =
-        static_cast<double>(sdlFrameStats(backend)->framesShown - framesStart) / wall;
+    const long frames = sdlFrameStats(backend)->framesShown - framesStart;
+    const double framesPerSecond = static_cast<double>(frames) / wall;
+    const double drawingMs = (sdlFrameStats(backend)->drawingSeconds - drawingStart) * 1000.0 /
+                             static_cast<double>(std::max(frames, 1L));
     const double refreshHz = 1.0 / sdlFrameStats(backend)->refreshSeconds;
-    std::printf("picture changed on every poll: %.1f frames/s (target at most the refresh, %.0f)\n",
-                framesPerSecond, refreshHz);
+    std::printf(
+        "picture changed on every poll: %.1f frames/s (target at most the refresh, %.0f),"
+        " %.0f polls/s, %.2f ms to draw a frame\n",
+        framesPerSecond, refreshHz, static_cast<double>(con.pollCount() - pollsStart) / wall,
+        drawingMs);
     return framesPerSecond <= refreshHz * 1.01;
 }
 

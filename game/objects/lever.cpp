@@ -12,6 +12,11 @@ constexpr int kKnobUpY = 287;
 constexpr int kKnobDownY = 299;
 constexpr int kKnobRadius = 3;
 
+// The flip's tones: low going down, high going up.
+constexpr int kLeverDownHz = 50;
+constexpr int kLeverUpHz = 150;
+constexpr double kLeverTicks = 0.5;
+
 // Erases the post and the arm and knob at `oldKnobY`, then draws the lever with its knob at
 // `newKnobY`.
 void drawLeverAt(Game& g, const Lever& lever, int oldKnobY, int newKnobY) {
@@ -40,5 +45,17 @@ void drawLever(Game& g, const Lever& lever, int leverDown) {
         drawLeverDown(g, lever);
     } else {
         drawLeverUp(g, lever);
+    }
+}
+
+void flipLever(Game& g, const Lever& lever, std::int16_t& leverDown) {
+    if (leverDown == 0) {
+        drawLeverDown(g, lever);
+        g.con.playTone(kLeverDownHz, kLeverTicks);
+        leverDown = 1;
+    } else {
+        drawLeverUp(g, lever);
+        g.con.playTone(kLeverUpHz, kLeverTicks);
+        leverDown = 0;
     }
 }

@@ -2,9 +2,9 @@
 #include <array>
 
 #include "game/engine/room_framework.h"
+#include "game/objects/brick_pillar.h"
 #include "game/objects/clouds.h"
 #include "game/objects/tombstones.h"
-#include "game/rooms/brick_pillar.h"
 #include "game/rooms/rooms.h"
 
 namespace {

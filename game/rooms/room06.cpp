@@ -137,27 +137,14 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
     cellTest(22, rightStrike),
 }};
 
-// The lever's tones: low going down, high going up.
-constexpr int kLeverDownHz = 50;
-constexpr int kLeverUpHz = 150;
-constexpr double kLeverTicks = 0.5;
-
 // Putting the lever down disarms room 5's trap for the rest of the game; putting it up again
 // does not re-arm it.
-void flipLever(Game& g) {
-    if (g.progress.room6LeverDown == 0) {
-        drawLeverDown(g, kRoom6Lever);
-        g.con.playTone(kLeverDownHz, kLeverTicks);
-        g.progress.room6LeverDown = 1;
-        g.progress.room5TrapArmed = 0;
-    } else {
-        drawLeverUp(g, kRoom6Lever);
-        g.con.playTone(kLeverUpHz, kLeverTicks);
-        g.progress.room6LeverDown = 0;
-    }
+void flipRoom6Lever(Game& g) {
+    flipLever(g, kRoom6Lever, g.progress.room6LeverDown);
+    if (g.progress.room6LeverDown == 1) g.progress.room5TrapArmed = 0;
 }
 
-constexpr RoomRules kRules{RoomId::Room6, LeverKey{flipLever}, kTests, pupilEvent};
+constexpr RoomRules kRules{RoomId::Room6, LeverKey{flipRoom6Lever}, kTests, pupilEvent};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "game/engine/room_framework.h"
+#include "game/objects/house.h"
 #include "game/objects/teleporter.h"
 #include "game/objects/tombstones.h"
 #include "game/rooms/rooms.h"
@@ -21,20 +22,7 @@ Transfer enterRoom7(Game& g) {
     Console& con = g.con;
     con.clearScreen();
     commonBackdrop(g);
-    // The house: wall, two windows, the door with its handle, the red roof.
-    con.drawBox(20, 240, 200, 307, 7);
-    con.floodFill(40, 250, 8, 7);
-    con.drawBox(50, 255, 70, 270, 7);
-    con.floodFill(60, 257, 11, 7);
-    con.drawBox(170, 255, 150, 270, 7);
-    con.floodFill(160, 257, 11, 7);
-    con.drawBox(100, 306, 120, 280, 7);
-    con.floodFill(110, 290, 6, 7);
-    con.drawLine(105, 293, 108, 293, 7);
-    con.drawLine(105, 293, 105, 296, 7);
-    con.drawLine(20, 240, 107, 200, 7);
-    con.drawLine(107, 200, 200, 240, 7);
-    con.floodFill(120, 230, 4, 7);
+    drawHouse(g, 20);
     drawTombstone(g, kRoom7Tombstone28);
     drawArrivalTeleporter(g);
     drawTombCross(g, kRoom7Cross65);

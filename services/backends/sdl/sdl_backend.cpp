@@ -413,7 +413,10 @@ void SdlBackend::typeText(const char* utf8, KeyQueue& keys) const {
 void SdlBackend::showFrame() {
     framePending_ = false;
     const double now = nowSeconds();
-    nextFrameDueSeconds_ = now + refreshSeconds_;
+    // Frames keep to a grid of refresh periods, so waking a little early now and then cannot
+    // raise the rate above the display's; after a pause the grid starts again from now.
+    nextFrameDueSeconds_ += refreshSeconds_;
+    if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
     if (!havePicture_) return;
 
     std::array<std::uint32_t, 16> colours{};
@@ -454,6 +457,7 @@ void SdlBackend::showFrame() {
     pumpPending_ = true;  // drawing may have read events from the display
     ++stats_.framesShown;
     stats_.lastShownSeconds = nowSeconds();
+    stats_.drawingSeconds += stats_.lastShownSeconds - now;
 }
 
 void SdlBackend::toggleFullscreen() {

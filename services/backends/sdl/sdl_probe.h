@@ -10,6 +10,7 @@ struct SdlFrameStats {
     long framesShown = 0;           // pictures drawn into the window so far
     double lastShownSeconds = 0.0;  // when the last one was drawn, on the backend's clock
     double refreshSeconds = 0.0;    // the display's refresh period, the least time between two
+    double drawingSeconds = 0.0;    // time spent drawing all of them
 };
 
 // The frame statistics of a backend made by openSdlBackend; nothing for any other backend.

@@ -1,4 +1,4 @@
-#include "game/rooms/brick_pillar.h"
+#include "game/objects/brick_pillar.h"
 
 void drawBrickPillar(Game& g, int x0) {
     Console& con = g.con;
