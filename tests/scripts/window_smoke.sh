@@ -23,10 +23,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The D-Bus library that SDL opens for the desktop keeps an allocation until the process ends;
-# in a sanitizer build it would count as a leak of the program's.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+# The desktop libraries that SDL opens (D-Bus, X11, ...) keep allocations until the process ends;
+# in a sanitizer build they would count as leaks of the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
 
 # Waits up to $2 seconds for process $1 to end; true if it did.
 ended_within() {
