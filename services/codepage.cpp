@@ -76,34 +76,6 @@ constexpr std::array<CodePointEntry, kReverseSize> makeReverse() {
 
 constexpr std::array<CodePointEntry, kReverseSize> kUnicodeToCp437 = makeReverse();
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; a malformed byte decodes as U+FFFD.
-char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07u;
-    } else {
-        return 0xFFFD;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size()) return 0xFFFD;
-        const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (next & 0x3Fu);
-        ++pos;
-    }
-    return value;
-}
-
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -136,12 +108,51 @@ char32_t codePointFromCp437(std::uint8_t code) {
     return kCp437ToUnicode[code];
 }
 
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos++;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    if (lead < 0x80) return lead;
+    std::size_t extra = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        value = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        value = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        value = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    // A broken sequence is skipped as far as its continuation bytes go, as one malformed piece.
+    std::size_t length = 1;
+    while (length <= extra && start + length < text.size() &&
+           (static_cast<unsigned char>(text[start + length]) & 0xC0) == 0x80) {
+        value = (value << 6) | (static_cast<unsigned char>(text[start + length]) & 0x3Fu);
+        ++length;
+    }
+    pos = start + length;
+    if (length <= extra) return std::nullopt;
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::string utf8ToCp437(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const std::optional<std::uint8_t> code = cp437FromCodePoint(decodeUtf8(utf8, pos));
+        const std::optional<char32_t> codePoint = decodeUtf8(utf8, pos);
+        const std::optional<std::uint8_t> code =
+            codePoint ? cp437FromCodePoint(*codePoint) : std::nullopt;
         out += static_cast<char>(code.value_or(static_cast<std::uint8_t>('?')));
     }
     return out;

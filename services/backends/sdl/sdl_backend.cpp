@@ -77,39 +77,6 @@ std::optional<std::string> keyTextOf(SDL_Keycode key) {
     return std::nullopt;
 }
 
-// The length of the UTF-8 sequence that starts with `lead`; 0 for a byte that starts none.
-std::size_t utf8SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 0;
-}
-
-// Splits UTF-8 text into code points, skipping malformed bytes.
-std::vector<char32_t> codePointsOf(std::string_view utf8) {
-    std::vector<char32_t> result;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = utf8SequenceLength(lead);
-        if (length == 0 || i + length > utf8.size()) {
-            ++i;
-            continue;
-        }
-        char32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if (valid) result.push_back(codePoint);
-        i += valid ? length : 1;
-    }
-    return result;
-}
-
 // SDL's video drivers that put a window on a screen, as a list for SDL_HINT_VIDEODRIVER.
 std::string visibleVideoDrivers() {
     constexpr std::array<std::string_view, 3> kInvisible{"offscreen", "dummy", "evdev"};
@@ -401,10 +368,12 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
 }
 
 void SdlBackend::typeText(const char* utf8, KeyQueue& keys) const {
-    for (const char32_t codePoint : codePointsOf(utf8)) {
+    const std::string_view text = utf8;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
         // Control characters come as key presses (Enter, Tab, ...), never twice.
-        if (codePoint < 0x20 || codePoint == 0x7F) continue;
-        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(codePoint)) {
+        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
+        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
             keys.push(std::string(1, static_cast<char>(*code)));
         }
     }
