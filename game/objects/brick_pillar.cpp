@@ -1,10 +1,23 @@
 #include "game/objects/brick_pillar.h"
 
-void drawBrickPillar(Game& g, int x0) {
+namespace {
+
+constexpr int kMortarColour = 8;
+constexpr int kBrickColour = 7;
+constexpr int kBottomY = 307;
+constexpr int kCourseStepY = 4;
+
+}  // namespace
+
+void drawBrickPost(Game& g, const BrickPost& post) {
     Console& con = g.con;
-    con.drawBox(x0, 270, x0 + 7, 307, 8);
-    con.floodFill(x0 + 4, 300, 7, 8);
-    for (int y = 270; y <= 306; y += 4) con.drawLine(x0, y, x0 + 7, y, 8);
-    con.drawLine(x0 + 4, 270, x0 + 4, 306, 8);
-    con.drawLine(x0 + 3, 270, x0 + 3, 306, 8);
+    const int x0 = post.leftX;
+    const int x1 = post.leftX + 7;
+    con.drawBox(x0, post.topY, x1, kBottomY, kMortarColour);
+    con.floodFill(x0 + 4, 300, kBrickColour, kMortarColour);
+    for (int y = post.firstCourseY; y <= post.lastCourseY; y += kCourseStepY) {
+        con.drawLine(x0, y, x1, y, kMortarColour);
+        con.drawLine(x0 + 4, post.firstCourseY, x0 + 4, post.lastCourseY, kMortarColour);
+        con.drawLine(x0 + 3, post.firstCourseY, x0 + 3, post.lastCourseY, kMortarColour);
+    }
 }

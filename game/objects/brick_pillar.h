@@ -2,7 +2,18 @@
 
 #include "game/engine/game_state.h"
 
-// A brick pillar one cell wide on rows 20 to 22 (y 270 to 307), whose left pixel column is x0:
-// light grey bricks in dark grey mortar, ten courses and a double joint down the middle.
-// Room 1 closes its left side with one; room 3's wall at column 42 is another.
-void drawBrickPillar(Game& g, int x0);
+// A post of light grey bricks in dark grey mortar, one cell wide, standing on the ground row:
+// its outline from topY down to y 307, then courses every four pixels and a two-pixel joint
+// down the middle, from firstCourseY to lastCourseY.
+struct BrickPost {
+    int leftX = 0;  // the post is 8 pixels wide
+    int topY = 0;
+    int firstCourseY = 0;
+    int lastCourseY = 0;
+};
+
+// Room 1 closes its left side with a pillar; room 3's wall at column 42 is another.
+inline constexpr BrickPost kRoom1Pillar{0, 270, 270, 306};
+inline constexpr BrickPost kRoom3Pillar{328, 270, 270, 306};
+
+void drawBrickPost(Game& g, const BrickPost& post);

@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr int kPostOutlineColour = 8;
-constexpr int kPostColour = 7;
-constexpr int kPostBottomY = 307;
-constexpr int kCourseStepY = 4;
 constexpr int kPlateColour = 11;
 constexpr int kPlateWidth = 18;
 
@@ -61,26 +57,13 @@ void flicker(Console& con, const ZigZag& lines) {
 
 }  // namespace
 
-void drawTeleporterPost(Game& g, const TeleporterPost& post) {
-    Console& con = g.con;
-    const int x0 = post.leftX;
-    const int x1 = post.leftX + 7;
-    con.drawBox(x0, post.topY, x1, kPostBottomY, kPostOutlineColour);
-    con.floodFill(x0 + 4, 300, kPostColour, kPostOutlineColour);
-    for (int y = post.firstCourseY; y <= post.lastCourseY; y += kCourseStepY) {
-        con.drawLine(x0, y, x1, y, kPostOutlineColour);
-        con.drawLine(x0 + 4, post.firstCourseY, x0 + 4, post.lastCourseY, kPostOutlineColour);
-        con.drawLine(x0 + 3, post.firstCourseY, x0 + 3, post.lastCourseY, kPostOutlineColour);
-    }
-}
-
 void drawTeleporterPlates(Game& g, int leftX) {
     g.con.fillBox(leftX, 290, leftX + kPlateWidth, 287, kPlateColour);
     g.con.fillBox(leftX, 308, leftX + kPlateWidth, 311, kPlateColour);
 }
 
 void drawArrivalTeleporter(Game& g) {
-    drawTeleporterPost(g, kArrivalTeleporterPost);
+    drawBrickPost(g, kArrivalTeleporterPost);
     drawTeleporterPlates(g, kArrivalTeleporterPlatesX);
 }
 

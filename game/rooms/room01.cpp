@@ -65,6 +65,6 @@ Transfer enterRoom1(Game& g) {
     drawTombstone(g, kRoom1Tombstone71);
     drawTombstone(g, kRoom1Tombstone74);
     drawTombCross(g, kRoom1Cross43);
-    drawBrickPillar(g, 0);
+    drawBrickPost(g, kRoom1Pillar);
     return runRoomLoop(g, kRules);
 }

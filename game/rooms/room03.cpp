@@ -30,9 +30,6 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
 
 constexpr RoomRules kRules{RoomId::Room3, LeverKey{flipRoom3Lever}, kTests, nullptr};
 
-// The wall at column 42 that ends the walkable ground.
-constexpr int kPillarX = 328;
-
 }  // namespace
 
 Transfer enterRoom3(Game& g) {
@@ -45,7 +42,7 @@ Transfer enterRoom3(Game& g) {
     drawHouse(g, 420);
     drawTombstone(g, kRoom3Tombstone79);
     drawTombCross(g, kRoom3Cross);
-    drawBrickPillar(g, kPillarX);
+    drawBrickPost(g, kRoom3Pillar);
     drawLever(g, kRoom3Lever, g.progress.room3LeverDown);
     printFigure(g);
     drawTombstone(g, kRoom3Tombstone7);

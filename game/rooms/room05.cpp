@@ -45,7 +45,7 @@ Transfer enterRoom5(Game& g) {
     commonBackdrop(g);
     con.fillBox(0, 0, 670, 289, 6);
     con.drawLine(0, 290, 670, 290, 2);
-    drawTeleporterPost(g, kRoom5TeleporterPost);
+    drawBrickPost(g, kRoom5TeleporterPost);
     for (int i = 0; i < kWallSpeckles; ++i) {
         const int x = Console::roundToInt(con.random() * 660);
         const double upper = con.random() * 279;

@@ -111,7 +111,7 @@ Transfer enterRoom9(Game& g) {
     con.drawLine(575, 271, 579, 270, 15);
     con.drawLine(567, 271, 563, 270, 15);
     drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
-    drawTeleporterPost(g, kRoom9TeleporterPost);
+    drawBrickPost(g, kRoom9TeleporterPost);
     drawTombCross(g, kRoom9Cross10);
     printFigure(g);
     if (g.progress.hangedManMessagePending == 1) hangedManMessage(g);
