@@ -139,11 +139,15 @@ void commonBackdrop(Game& g) {
     con.drawLine(0, kGroundEdgeY + 1, kGroundLastX, kGroundEdgeY + 1, 6);
     con.floodFill(5, 310, 6, 6);
     // Dots of colour 6 vanish in the brown; the sequence of draws is x, y, kind.
-    constexpr std::array<int, 3> kDotColours{2, 6, 10};
     for (int i = 0; i < kGroundDots; ++i) {
         const int x = Console::roundToInt(con.random() * 660);
         const int y = Console::roundToInt(con.random() * 40 + 310);
-        const int kind = Console::roundToInt(con.random() * 2);
-        con.plotPoint(x, y, kDotColours[static_cast<std::size_t>(kind)]);
+        plotEarthSpeck(g, x, y);
     }
+}
+
+void plotEarthSpeck(Game& g, int x, int y) {
+    constexpr std::array<int, 3> kSpeckColours{2, 6, 10};
+    const int kind = Console::roundToInt(g.con.random() * 2);
+    g.con.plotPoint(x, y, kSpeckColours[static_cast<std::size_t>(kind)]);
 }

@@ -17,7 +17,6 @@ constexpr std::array<EndOfPassTest, 5> kTests{{
 
 constexpr RoomRules kRules{RoomId::Room4, std::nullopt, kTests, nullptr};
 
-constexpr std::array<int, 3> kSpeckleColours{2, 6, 10};
 constexpr int kCeilingSpeckles = 200;
 
 // The falling tones start here and drop a hertz a row; the landing thud is the lowest tone.
@@ -50,8 +49,7 @@ Transfer enterRoom4(Game& g) {
         // Two draws, in this order: the sum leans towards the middle of the band.
         const double upper = con.random() * 5;
         const int y = Console::roundToInt(upper + con.random() * 5);
-        const int kind = Console::roundToInt(con.random() * 2);
-        con.plotPoint(x, y, kSpeckleColours[static_cast<std::size_t>(kind)]);
+        plotEarthSpeck(g, x, y);
     }
     // The end of the shaft: a gap in the ceiling over column 12.
     con.fillBox(88, 0, 96, 10, 0);

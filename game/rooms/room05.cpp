@@ -34,7 +34,6 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
 
 constexpr RoomRules kRules{RoomId::Room5, std::nullopt, kTests, nullptr};
 
-constexpr std::array<int, 3> kSpeckleColours{2, 6, 10};
 constexpr int kWallSpeckles = 300;
 
 }  // namespace
@@ -50,8 +49,7 @@ Transfer enterRoom5(Game& g) {
         const int x = Console::roundToInt(con.random() * 660);
         const double upper = con.random() * 279;
         const int y = Console::roundToInt(upper + con.random() * 9);
-        const int kind = Console::roundToInt(con.random() * 2);
-        con.plotPoint(x, y, kSpeckleColours[static_cast<std::size_t>(kind)]);
+        plotEarthSpeck(g, x, y);
     }
     if (g.progress.room5TrapArmed == 1) drawRingTrapStrip(g, kRoom5RingTrap70);
     drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
