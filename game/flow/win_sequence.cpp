@@ -4,6 +4,7 @@
 #include "game/engine/figure.h"
 #include "game/flow/screens.h"
 #include "game/objects/clouds.h"
+#include "services/codepage.h"
 
 namespace {
 
@@ -48,11 +49,9 @@ void typeOutText(Game& g, int row, int firstCol, std::string_view text) {
     int col = firstCol;
     std::size_t start = 0;
     while (start < text.size()) {
-        // A character is its lead byte and the UTF-8 continuation bytes after it.
-        std::size_t end = start + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
+        // One character: one UTF-8 sequence.
+        std::size_t end = start;
+        decodeUtf8(text, end);
         con.setTextColour(15);
         con.printAt(row, col, text.substr(start, end - start));
         con.playTone(kTypeToneHz, kTypeToneTicks);
