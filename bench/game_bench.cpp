@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/engine/dispatcher.h"
 #include "game/engine/room_framework.h"
-#include "services/backends/headless/headless_backend.h"
+#include "game/game.h"
+#include "runner/headless_run.h"
 #include "services/key_script.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/backends/sdl/sdl_backend.h"
 #include "services/backends/sdl/sdl_probe.h"
+#include "services/backends/window_backend.h"
 #include "services/console.h"
 
 namespace {
@@ -187,7 +187,7 @@ bool keyToFrame(Backend& backend) {
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    const std::unique_ptr<Backend> backend = openSdlBackend({"window_bench", 2, false}, error);
+    const std::unique_ptr<Backend> backend = openWindowBackend({"window_bench", 2, false}, error);
     if (!backend) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return 1;

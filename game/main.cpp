@@ -1,7 +1,7 @@
 // morvax: the haunted cemetery.
-#include "game/engine/dispatcher.h"
 #include "game/engine/room_framework.h"
-#include "services/platform.h"
+#include "game/game.h"
+#include "runner/run_program.h"
 
 int main(int argc, char** argv) {
     return runProgram(argc, argv, "morvax", runGame, kIdlePassSeconds);

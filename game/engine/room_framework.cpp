@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "game/objects/lever.h"
-
 namespace {
 
 constexpr ColumnRule kAny = anyColumn();
@@ -15,7 +13,7 @@ constexpr EdgeExits kBothExits{true, true};
 
 // Under which column each movement key is honoured, and which edges lead out, room by room.
 //                               "p" walk right   "o" walk left    "a" jump left    "q" jump right
-constexpr std::array<MoveLimits, 11> kMoveLimits{{
+constexpr auto kMoveLimits = std::to_array<MoveLimits>({
     /* room 1     */ {kAny, columnAbove(2), columnAbove(5), kAny, kRightExit},
     /* room 2     */ {kAny, columnAbove(1), kAny, kAny, kBothExits},
     /* room 3     */ {columnBelow(38), columnAbove(1), kAny, columnBelow(35), kLeftExit},
@@ -27,7 +25,8 @@ constexpr std::array<MoveLimits, 11> kMoveLimits{{
     /* room 9     */ {columnBelow(42), columnAbove(1), columnBelow(42), columnBelow(38), kLeftExit},
     /* room 10    */ {kAny, columnAbove(32), columnAbove(37), columnAbove(33), kRightExit},
     /* final room */ {kAny, kAny, kNever, kNever, kBothExits},
-}};
+});
+static_assert(kMoveLimits.size() == kRoomCount);
 
 // Where each edge exit leads. An edge that is no exit of its room names the room itself;
 // the final room's right edge leads out of the cemetery, to the win sequence.
@@ -36,7 +35,7 @@ struct RoomNeighbours {
     RoomId right;
 };
 
-constexpr std::array<RoomNeighbours, 11> kRoomGraph{{
+constexpr auto kRoomGraph = std::to_array<RoomNeighbours>({
     /* room 1     */ {RoomId::Room1, RoomId::Room2},
     /* room 2     */ {RoomId::Room1, RoomId::Room3},
     /* room 3     */ {RoomId::Room2, RoomId::Room3},
@@ -48,7 +47,8 @@ constexpr std::array<RoomNeighbours, 11> kRoomGraph{{
     /* room 9     */ {RoomId::Room8, RoomId::Room9},
     /* room 10    */ {RoomId::Room10, RoomId::Final},
     /* final room */ {RoomId::Room10, RoomId::Final},
-}};
+});
+static_assert(kRoomGraph.size() == kRoomCount);
 
 constexpr std::size_t indexOf(RoomId room) {
     return static_cast<std::size_t>(room) - 1;

@@ -73,6 +73,9 @@ inline constexpr EndOfPassTest cellTest(int column, std::optional<Transfer> (*ac
     return {EndOfPassTest::Kind::Cell, column, action};
 }
 
+// The column the figure flips a lever from.
+inline constexpr int kLeverColumn = 38;
+
 // A lever the space key flips at column 38: draws itself from its flag and sounds its tone.
 struct LeverKey {
     void (*flip)(Game&) = nullptr;

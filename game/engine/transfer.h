@@ -15,6 +15,10 @@ enum class RoomId {
     Final
 };
 
+// Rooms 1 to 10 and the final room: the length of every per-room table.
+inline constexpr int kRoomCount = 11;
+static_assert(static_cast<int>(RoomId::Final) == kRoomCount);
+
 enum class TransferKind {
     EnterRoom,   // the figure is already placed
     Death,       // the funeral march and the replay prompt

@@ -2,8 +2,8 @@
 #include <array>
 
 #include "game/engine/room_framework.h"
+#include "game/flow/screens.h"
 #include "game/objects/stone_floor.h"
-#include "game/rooms/rooms.h"
 
 namespace {
 

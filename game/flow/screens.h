@@ -19,10 +19,9 @@ Transfer quitProgram(Game& g);
 Transfer deathSequence(Game& g);
 // The "HILFE !" fall into room 2's shaft with room 3's lever up; then the death sequence.
 Transfer shaftDeathSequence(Game& g);
-// The figure falls into the shaft under a "HILFE !" bubble while the tones fall from 100 Hz
-// to `lowestFrequencyHz`, one tick each; the bubble is erased again. Shared by the deadly
-// fall and room 2's descent to room 4.
-void showShaftFall(Game& g, int lowestFrequencyHz);
+
+// The stone corridor after room 10, whose right edge wins the game.
+Transfer enterFinalRoom(Game& g);
 
 // The outdoor picture, then the win screen, which waits for "0"; then the title.
 Transfer winSequence(Game& g);

@@ -13,9 +13,6 @@ struct Lever {
 inline constexpr Lever kRoom3Lever{11, 13};
 inline constexpr Lever kRoom6Lever{10, 14};
 
-// The column the figure flips a lever from.
-inline constexpr int kLeverColumn = 38;
-
 void drawLeverUp(Game& g, const Lever& lever);
 void drawLeverDown(Game& g, const Lever& lever);
 // Draws the lever as `leverDown` says (0 up, 1 down), for a room's entry.

@@ -2,8 +2,8 @@
 #include <array>
 
 #include "game/engine/room_framework.h"
-#include "game/flow/screens.h"
 #include "game/objects/clouds.h"
+#include "game/objects/shaft.h"
 #include "game/objects/tombstones.h"
 #include "game/rooms/rooms.h"
 

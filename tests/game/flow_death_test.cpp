@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/flow/screens.h"
+#include "game/objects/shaft.h"
 #include "services/console.h"
 #include "services/melody.h"
 #include "services/screen_text.h"

@@ -1,8 +1,8 @@
 #include "tests/game/game_harness.h"
 
-#include "game/engine/dispatcher.h"
 #include "game/engine/room_framework.h"
 #include "game/flow/screens.h"
+#include "game/game.h"
 
 bool GameRun::traced(std::string_view line) const {
     return traceIndex(line) >= 0;

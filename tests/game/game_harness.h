@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/engine/game_state.h"
-#include "services/backends/headless/headless_backend.h"
+#include "runner/headless_run.h"
 
 // What a headless game run left behind: what was seen and heard, and the game's state at the end.
 struct GameRun {

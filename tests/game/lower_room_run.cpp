@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "game/engine/dispatcher.h"
 #include "game/engine/room_framework.h"
+#include "game/game.h"
 #include "services/backends/headless/headless_backend.h"
 #include "services/key_script.h"
 

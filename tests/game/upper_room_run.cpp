@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "game/engine/dispatcher.h"
 #include "game/engine/room_framework.h"
+#include "game/game.h"
 
 namespace {
 

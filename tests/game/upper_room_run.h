@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/engine/game_state.h"
-#include "services/backends/headless/headless_backend.h"
+#include "runner/headless_run.h"
 
 // How a room of the upper cemetery is started: the figure's column and room 3's lever.
 struct UpperStart {

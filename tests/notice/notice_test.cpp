@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "notice/notice_screen.h"
-#include "services/backends/headless/headless_backend.h"
+#include "runner/headless_run.h"
 #include "services/screen_text.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/run_program.h"
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/key_script.h"
-#include "services/platform.h"
-#include "services/png.h"
+#include "services/screenshot/png.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/command_line.h"
+#include "runner/command_line.h"
 
 #include <gtest/gtest.h>
 

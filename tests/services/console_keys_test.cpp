@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/headless_run.h"
 #include "services/console.h"
 #include "services/key_queue.h"
 #include "services/screen_text.h"

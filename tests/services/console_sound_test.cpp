@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/headless_run.h"
 #include "services/console.h"
 #include "tests/support/recording_backend.h"
 

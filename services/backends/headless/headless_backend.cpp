@@ -1,9 +1,6 @@
 #include "services/backends/headless/headless_backend.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
 
 bool HeadlessBackend::waitUntil(double deadlineSeconds, KeyQueue& /*keys*/) {
     nowSeconds_ = std::max(nowSeconds_, deadlineSeconds);
@@ -18,39 +15,4 @@ void HeadlessBackend::present(const Framebuffer& screen, int background) {
 void HeadlessBackend::queueTone(double /*frequencyHz*/, double /*startSeconds*/,
                                 double /*durationSeconds*/) {
     // No speaker: the tone's length has already moved the clock through waitUntil.
-}
-
-HeadlessRun runHeadless(const std::function<void(Console&)>& program,
-                        const HeadlessRunSettings& settings) {
-    ConsoleSettings consoleSettings;
-    if (settings.script) {
-        consoleSettings.script = settings.script;
-    } else {
-        KeyScriptParse parsed = parseKeyText(settings.keys);
-        if (!parsed.script) {
-            std::fprintf(stderr, "runHeadless: bad keys \"%s\": %s\n", settings.keys.c_str(),
-                         parsed.error.c_str());
-            std::abort();
-        }
-        consoleSettings.script = std::move(parsed.script);
-    }
-    consoleSettings.headless = true;
-    consoleSettings.settlePolls = settings.settlePolls;
-    consoleSettings.pollIntervalSeconds = settings.pollIntervalSeconds;
-
-    HeadlessRun run;
-    HeadlessBackend backend;
-    if (settings.traceFrames) {
-        backend.onPresent = [&run](int frameNumber, const Framebuffer&, int) {
-            run.trace.push_back("frame " + std::to_string(frameNumber));
-        };
-    }
-    Console console(backend, consoleSettings);
-    console.setTraceSink([&run](std::string_view line) { run.trace.emplace_back(line); });
-    program(console);
-    run.screen = console.screen();
-    run.background = console.background();
-    run.seconds = backend.nowSeconds();
-    run.polls = console.pollCount();
-    return run;
 }

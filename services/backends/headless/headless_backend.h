@@ -1,12 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "services/backend.h"
-#include "services/console.h"
 
 // A console without a window: a virtual clock that moves only when the program waits (a tone
 // adds its length, nothing sleeps), no live keys, and every shown picture handed to onPresent.
@@ -26,25 +22,3 @@ class HeadlessBackend : public Backend {
     double nowSeconds_ = 0.0;
     int framesShown_ = 0;
 };
-
-// The outcome of a headless run, for tests and tools.
-struct HeadlessRun {
-    std::vector<std::string> trace;  // every trace line, in order
-    Framebuffer screen;              // the screen when the run ended
-    int background = 0;
-    double seconds = 0.0;  // the virtual clock at the end
-    long polls = 0;
-};
-
-struct HeadlessRunSettings {
-    std::string keys;                 // as --keys
-    std::optional<KeyScript> script;  // keys by poll (a recording); used instead of `keys`
-    int settlePolls = 200;            // as --settle
-    double pollIntervalSeconds = 0.001;
-    bool traceFrames = false;  // add the "frame N" lines to the trace
-};
-
-// Runs `program` headless to its end (or until it settles) and returns what it showed and did.
-// A malformed key text is a programming error of the test and aborts with its message.
-HeadlessRun runHeadless(const std::function<void(Console&)>& program,
-                        const HeadlessRunSettings& settings);

@@ -1,4 +1,4 @@
-#include "services/backends/sdl/sdl_backend.h"
+#include "services/backends/window_backend.h"
 
 #include <SDL.h>
 #include <poll.h>
@@ -19,9 +19,9 @@
 #include "services/backends/sdl/picture_scaler.h"
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/backends/sdl/sdl_x11.h"
-#include "services/backends/sdl/tone_stream.h"
 #include "services/codepage.h"
-#include "services/png.h"
+#include "services/screenshot/png.h"
+#include "services/tone_stream.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ class SdlBackend final : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
 
-    bool start(const SdlWindowOptions& options, std::string& error);
+    bool start(const WindowOptions& options, std::string& error);
 
     double nowSeconds() override;
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
@@ -176,7 +176,7 @@ SdlBackend::~SdlBackend() {
     if (sdlStarted_) SDL_Quit();
 }
 
-bool SdlBackend::start(const SdlWindowOptions& options, std::string& error) {
+bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     title_ = options.title;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -459,7 +459,7 @@ void SdlBackend::close() {
 
 }  // namespace
 
-std::unique_ptr<Backend> openSdlBackend(const SdlWindowOptions& options, std::string& error) {
+std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error) {
     auto backend = std::make_unique<SdlBackend>();
     if (!backend->start(options, error)) return nullptr;
     return backend;

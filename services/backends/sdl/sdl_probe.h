@@ -13,7 +13,7 @@ struct SdlFrameStats {
     double drawingSeconds = 0.0;    // time spent drawing all of them
 };
 
-// The frame statistics of a backend made by openSdlBackend; nothing for any other backend.
+// The frame statistics of a backend made by openWindowBackend; nothing for any other backend.
 std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend);
 
 // Posts `utf8` as typed text into the window's event queue; safe from any thread.

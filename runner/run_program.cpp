@@ -1,4 +1,4 @@
-#include "services/platform.h"
+#include "runner/run_program.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include <system_error>
 #include <vector>
 
+#include "runner/command_line.h"
 #include "services/backends/headless/headless_backend.h"
-#include "services/backends/sdl/sdl_backend.h"
-#include "services/command_line.h"
+#include "services/backends/window_backend.h"
 #include "services/key_script.h"
-#include "services/png.h"
+#include "services/screenshot/png.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ int runProgram(int argc, char** argv, std::string_view programName,
         backend = std::move(owned);
     } else {
         std::string error;
-        backend = openSdlBackend({name, options.scale, options.mute}, error);
+        backend = openWindowBackend({name, options.scale, options.mute}, error);
         if (!backend) {
             complain(error);
             abandonTrace(trace);

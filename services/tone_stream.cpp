@@ -1,4 +1,4 @@
-#include "services/backends/sdl/tone_stream.h"
+#include "services/tone_stream.h"
 
 #include <algorithm>
 #include <cmath>

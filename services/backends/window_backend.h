@@ -5,7 +5,7 @@
 
 #include "services/backend.h"
 
-struct SdlWindowOptions {
+struct WindowOptions {
     std::string title;  // the window's caption: the program's name
     int scale = 0;      // initial size: 640 x 480 times this; 0 picks the largest that fits
     bool mute = false;  // no audio device, timing unchanged
@@ -13,4 +13,5 @@ struct SdlWindowOptions {
 
 // Opens a window showing the screen at 4:3, and the speaker. Returns nullptr with `error` set
 // when no display can be opened. Without an audio device it runs silent and says so once.
-std::unique_ptr<Backend> openSdlBackend(const SdlWindowOptions& options, std::string& error);
+// The window backend linked into the program implements it: SDL natively, the page in a browser.
+std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error);

@@ -1,4 +1,4 @@
-#include "game/engine/dispatcher.h"
+#include "game/game.h"
 
 #include <array>
 #include <string_view>
@@ -14,7 +14,7 @@ struct RoomEntry {
     Transfer (*enter)(Game&);
 };
 
-constexpr std::array<RoomEntry, 11> kRoomEntries{{
+constexpr auto kRoomEntries = std::to_array<RoomEntry>({
     {"room 1", enterRoom1},
     {"room 2", enterRoom2},
     {"room 3", enterRoom3},
@@ -26,7 +26,8 @@ constexpr std::array<RoomEntry, 11> kRoomEntries{{
     {"room 9", enterRoom9},
     {"room 10", enterRoom10},
     {"room final", enterFinalRoom},
-}};
+});
+static_assert(kRoomEntries.size() == kRoomCount);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "services/png.h"
+#include "services/screenshot/png.h"
 
 #include <png.h>
 
