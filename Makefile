@@ -1,29 +1,62 @@
 # Two commands for a fresh Debian machine: `make run` plays, `make test` checks everything.
+# `make install` (DESTDIR, PREFIX) and `make deb` install the game or make its package.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-            xvfb xdotool xauth
+PREFIX ?= /usr/local
+DPKG_QUERY ?= dpkg-query
 
-.PHONY: run test setup build clean bench
+# What building and running the two programs needs; the tests, benchmarks and package need more.
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
+RUN_NEEDS := a C++20 compiler (GCC 12 or Clang 14), CMake 3.20, make, pkg-config, SDL2, libpng
+DEB_PACKAGES := dpkg-dev file
+DEB_NEEDS := CMake's cpack, dpkg-deb and dpkg-shlibdeps, file
+TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev \
+                 xvfb xdotool xauth x11-utils lintian desktop-file-utils appstream groff-base
+TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, $(DEB_NEEDS), \
+              lintian, desktop-file-validate, appstreamcli, groff
 
-run: build
+.PHONY: run programs test build bench install deb setup setup-run setup-deb clean
+
+run: programs
 	./$(BUILD)/morvax
+
+# Only the two programs: no test library is needed, none is built.
+programs: setup-run
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target morvax lesen
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Everything: the programs, the test suite, the benchmarks and the installed files.
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) -DMORVAX_TESTS=ON -DMORVAX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 bench: build
 	./tools/run-benchmarks $(BUILD)
 
-# Installs the Debian packages that are missing: as root with apt-get, otherwise with sudo.
-setup:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+# The programs, desktop entries, icons, metainfo and manual pages under $(DESTDIR)$(PREFIX).
+install: programs
+	cmake --build $(BUILD) -j $(JOBS) --target installed_files
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# $(BUILD)/morvax_<version>_amd64.deb
+deb: programs setup-deb
+	cmake --build $(BUILD) -j $(JOBS) --target installed_files
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the missing Debian packages of a set: as root with apt-get, otherwise with sudo.
+# Elsewhere it names what the build needs and leaves the rest to CMake.
+define install-missing
+	@if ! command -v $(DPKG_QUERY) >/dev/null 2>&1; then \
+	  echo "Not a Debian system (no $(DPKG_QUERY)): nothing is installed. This needs $(2)."; \
+	  echo "On Debian these are the packages $(1)."; \
+	  exit 0; \
+	fi; \
+	missing=$$(for p in $(1); do \
+	    $(DPKG_QUERY) -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing: $$missing"; \
@@ -35,6 +68,16 @@ setup:
 	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq $$missing >/dev/null || \
 	    { echo "apt-get could not install: $$missing"; exit 1; }; \
 	fi
+endef
+
+setup-run:
+	$(call install-missing,$(RUN_PACKAGES),$(RUN_NEEDS))
+
+setup-deb:
+	$(call install-missing,$(DEB_PACKAGES),$(DEB_NEEDS))
+
+setup:
+	$(call install-missing,$(TEST_PACKAGES),$(TEST_NEEDS))
 
 clean:
 	rm -rf $(BUILD)

@@ -1,8 +1,14 @@
 // morvax: the haunted cemetery.
 #include "game/engine/room_framework.h"
 #include "game/game.h"
+#include "game/icon.h"
+#include "runner/headless_run.h"
 #include "runner/run_program.h"
 
 int main(int argc, char** argv) {
-    return runProgram(argc, argv, "morvax", runGame, kIdlePassSeconds);
+    // The window's icon is the desktop's: the same scene, drawn on a console of its own.
+    constexpr int kWindowIconPx = 64;
+    const HeadlessRun iconScene = runHeadless(drawIconScene, {});
+    const WindowIcon icon{kWindowIconPx, iconRgba(iconScene.screen, kWindowIconPx)};
+    return runProgram(argc, argv, "morvax", runGame, kIdlePassSeconds, icon);
 }

@@ -113,7 +113,8 @@ std::string frameFileName(const std::string& directory, int frameNumber) {
 }  // namespace
 
 int runProgram(int argc, char** argv, std::string_view programName,
-               const std::function<void(Console&)>& program, double pollIntervalSeconds) {
+               const std::function<void(Console&)>& program, double pollIntervalSeconds,
+               const WindowIcon& icon) {
     const std::string name(programName);
     auto complain = [&name](const std::string& message) {
         std::cerr << name << ": " << message << "\n";
@@ -202,7 +203,7 @@ int runProgram(int argc, char** argv, std::string_view programName,
         backend = std::move(owned);
     } else {
         std::string error;
-        backend = openWindowBackend({name, options.scale, options.mute}, error);
+        backend = openWindowBackend({name, options.scale, options.mute, icon}, error);
         if (!backend) {
             complain(error);
             abandonTrace(trace);

@@ -18,27 +18,23 @@ std::string failure(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background) {
-    std::vector<png_byte> rgb;
-    rgb.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * kChannels);
-    for (const std::uint8_t colour : screen.pixels) {
-        const Rgb shown = displayedColour(colour & 0x0F, background);
-        rgb.push_back(shown.r);
-        rgb.push_back(shown.g);
-        rgb.push_back(shown.b);
-    }
+namespace {
 
+// Encodes `bytes` (`format` pixels, row by row) beside `path`, then renames it into place.
+std::string writePng(const std::string& path, int width, int height, png_uint_32 format,
+                     const std::vector<png_byte>& bytes) {
     const std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return failure(path, std::strerror(errno));
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = kScreenWidth;
-    image.height = kScreenHeight;
-    image.format = PNG_FORMAT_RGB;
-    const bool encoded = png_image_write_to_stdio(&image, file, 0, rgb.data(),
-                                                  kScreenWidth * kChannels, nullptr) != 0;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    const bool encoded =
+        png_image_write_to_stdio(&image, file, 0, bytes.data(),
+                                 width * int(PNG_IMAGE_PIXEL_SIZE(format)), nullptr) != 0;
     std::string reason = encoded ? std::string() : std::string(image.message);
     png_image_free(&image);
     // A full disk shows only when the buffered bytes reach it.
@@ -52,6 +48,25 @@ std::string writeScreenPng(const std::string& path, const Framebuffer& screen, i
         return failure(path, reason);
     }
     return {};
+}
+
+}  // namespace
+
+std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background) {
+    std::vector<png_byte> rgb;
+    rgb.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * kChannels);
+    for (const std::uint8_t colour : screen.pixels) {
+        const Rgb shown = displayedColour(colour & 0x0F, background);
+        rgb.push_back(shown.r);
+        rgb.push_back(shown.g);
+        rgb.push_back(shown.b);
+    }
+    return writePng(path, kScreenWidth, kScreenHeight, PNG_FORMAT_RGB, rgb);
+}
+
+std::string writeRgbaPng(const std::string& path, int width, int height,
+                         const std::vector<std::uint8_t>& rgba) {
+    return writePng(path, width, height, PNG_FORMAT_RGBA, rgba);
 }
 
 std::optional<RgbImage> readPng(const std::string& path) {

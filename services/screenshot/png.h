@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 // Writes the screen as a 640 x 350 RGB PNG in its displayed colours. The file appears whole or
 // not at all (written beside it, then renamed). Returns "" or a message naming the file.
 std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background);
+// Writes a picture of RGBA bytes, row by row, in the same way: "" or a message naming the file.
+std::string writeRgbaPng(const std::string& path, int width, int height,
+                         const std::vector<std::uint8_t>& rgba);
 
 // A decoded PNG, for tests and tools: RGB triples row by row.
 struct RgbImage {

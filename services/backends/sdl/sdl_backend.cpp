@@ -25,6 +25,17 @@
 
 namespace {
 
+// Hands the icon to the window manager (SDL copies the pixels).
+void setIcon(SDL_Window* window, const WindowIcon& icon) {
+    if (icon.rgba.size() != std::size_t(icon.sizePx) * icon.sizePx * 4 || icon.sizePx == 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.rgba.data()), icon.sizePx, icon.sizePx, 32, icon.sizePx * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 constexpr int kAudioRateHz = 48000;
 constexpr Uint16 kAudioBufferSamples = 512;
 constexpr double kFallbackRefreshHz = 60.0;
@@ -204,6 +215,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWindowUnitWidth / 4, kWindowUnitHeight / 4);
+    setIcon(window_, options.icon);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0) {

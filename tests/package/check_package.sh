@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds the Debian package as `make deb` does, unpacks it into a scratch folder and checks it as
+# Debian's tools and a user would: the control fields, every installed file, desktop-file-validate,
+# appstreamcli, the manual pages under groff, lintian (no errors), the installed programs run
+# headless from another folder, and the installed game's window shows the icon.
+# Usage: check_package.sh <build dir> <version> <sourcedir>
+set -u
+build="$1"
+version="$2"
+source_dir="$3"
+work="$(mktemp -d)"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli groff \
+    Xvfb xdotool xprop; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed (make test installs it)"; exit 1; }
+done
+
+# The package, into the scratch folder (the build folder's own package is left alone).
+(cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
+    { fail "cpack failed: $(tail -n 5 "$work/cpack.log")"; exit 1; }
+deb="$work/out/morvax_${version}_amd64.deb"
+[ -f "$deb" ] || { fail "no $(basename "$deb"): $(ls "$work/out")"; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = morvax ] || fail "Package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
+[ "$(field Section)" = games ] || fail "Section is $(field Section)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture is $(field Architecture)"
+for library in libsdl2-2.0-0 libpng16-16 libc6; do
+    field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
+done
+[ "$(field Description | wc -l)" -ge 5 ] || fail "the description is short: $(field Description)"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x failed"; exit 1; }
+app=org.morvax.Morvax
+for file in usr/games/morvax usr/games/lesen \
+    usr/share/applications/$app.desktop usr/share/applications/org.morvax.Lesen.desktop \
+    usr/share/metainfo/$app.metainfo.xml \
+    usr/share/man/man6/morvax.6.gz usr/share/man/man6/lesen.6.gz \
+    usr/share/doc/morvax/copyright usr/share/doc/morvax/changelog.gz; do
+    [ -s "$root/$file" ] || fail "the package has no $file"
+done
+[ -x "$root/usr/games/morvax" ] && [ -x "$root/usr/games/lesen" ] || fail "programs not executable"
+
+# Each icon is a PNG of the size its folder names: width and height are bytes 16 to 23.
+icons=0
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
+    [ -s "$icon" ] || { fail "no ${size}x${size} icon"; continue; }
+    icons=$((icons + 1))
+    header="$(od -An -tx1 -N 24 "$icon" | tr -d ' \n')"
+    [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the ${size}x${size} icon is no PNG"
+    [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "${size}x${size}" ] ||
+        fail "the ${size}x${size} icon is $((16#${header:32:8}))x$((16#${header:40:8}))"
+done
+
+# Debian's own checks of what was built.
+for entry in "$root"/usr/share/applications/*.desktop; do
+    out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate $(basename "$entry"): $out"
+    grep -q "^Icon=$app$" "$entry" || fail "$(basename "$entry") names another icon"
+done
+grep -qx 'Categories=Game;ArcadeGame;' "$root/usr/share/applications/$app.desktop" ||
+    fail "the game's desktop entry is not in Game;ArcadeGame;"
+out="$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" 2>&1)" ||
+    fail "appstreamcli validate: $out"
+for lang in en de; do
+    if [ "$lang" = en ]; then pattern='<summary>'; else pattern='<summary xml:lang="de">'; fi
+    grep -q "$pattern" "$root/usr/share/metainfo/$app.metainfo.xml" || fail "no $lang summary"
+done
+for page in morvax lesen; do
+    out="$(zcat "$root/usr/share/man/man6/$page.6.gz" | groff -man -ww -z 2>&1)"
+    [ -z "$out" ] || fail "groff warns about $page(6): $out"
+    zcat "$root/usr/share/man/man6/$page.6.gz" | grep -q "^\.TH ${page^^} 6 .*$version" ||
+        fail "$page(6) does not carry the version $version"
+done
+lintian --display-info "$deb" >"$work/lintian.txt" 2>&1
+grep -v 'running with root privileges' "$work/lintian.txt"
+grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
+
+# The installed programs, run from another folder, find nothing of the build.
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere" || exit 1
+"$root/usr/games/morvax" --headless --keys xxxx --trace trace.txt --screenshot title.png \
+    2>err.txt || fail "installed morvax exited $?: $(cat err.txt)"
+grep -qx title trace.txt || fail "installed morvax did not reach the title"
+[ -s title.png ] || fail "installed morvax wrote no screenshot"
+"$root/usr/games/lesen" --headless --keys x --trace notice.txt 2>err.txt ||
+    fail "installed lesen exited $?: $(cat err.txt)"
+grep -qx 'key x' notice.txt || fail "installed lesen did not take its key"
+"$root/usr/games/morvax" --help >help.txt 2>&1 || fail "installed morvax --help exited $?"
+grep -q -- '--headless' help.txt || fail "installed morvax --help: $(cat help.txt)"
+
+# The installed game's window carries the icon: 64 x 64, with the night sky's black, the
+# moon's and the figure's white, the grey tombstone, the brown cross and the green grass.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tools/lsan.supp"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+SDL_AUDIODRIVER=dummy "$root/usr/games/morvax" --mute >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window="$(timeout 10 xdotool search --sync --pid "$game_pid" 2>/dev/null | head -n 1)"
+if [ -z "$window" ]; then
+    fail "no window of the installed morvax within 10 s: $(cat "$work/game.err")"
+else
+    xprop -id "$window" -notype -f _NET_WM_ICON 32x ' $0+\n' _NET_WM_ICON |
+        sed 's/^_NET_WM_ICON *//' | tr ',' '\n' | tr -d ' ' >"$work/icon.txt"
+    [ "$(sed -n 1,2p "$work/icon.txt" | tr '\n' ' ')" = "0x40 0x40 " ] ||
+        fail "the window's icon is not 64 x 64: $(head -c 200 "$work/icon.txt")"
+    [ "$(wc -l <"$work/icon.txt")" -eq $((2 + 64 * 64)) ] ||
+        fail "the window's icon has $(($(wc -l <"$work/icon.txt") - 2)) pixels"
+    for colour in ff000000:black ffffffff:white ffaaaaaa:grey ffaa5500:brown ff00aa00:green; do
+        grep -qx "0x${colour%%:*}" "$work/icon.txt" || fail "the window's icon has no ${colour#*:}"
+    done
+fi
+
+echo "package: $icons icons, $(grep -c '^[EWI]: ' "$work/lintian.txt") lintian notes"
+[ "$failures" -eq 0 ] && echo "the package installs and runs"
+exit $((failures > 0))
