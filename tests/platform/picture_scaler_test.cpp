@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -145,6 +146,45 @@ TEST(PictureScaler, WritesRowsAtThePitchAndNothingBetween) {
     for (std::size_t y = 0; y < 480; ++y) {
         for (std::size_t x = 0; x < pitch; ++x) {
             ASSERT_EQ(out[y * pitch + x], x < 640 ? 0xFFFFFFFFu : 0x12345678u) << x << ", " << y;
+        }
+    }
+}
+
+// A change of some screen pixels needs only the output rectangle they reach scaled again: that
+// rectangle on top of the old picture gives exactly the new picture, blends at its edges included.
+TEST(PictureScaler, RescalingTheReachOfAChangeGivesTheWholeNewPicture) {
+    Framebuffer before;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) before.set(x, y, (x / 3 + y / 5) % 16);
+    }
+    const PixelRect changes[] = {
+        {0, 0, 1, 1},     {639, 349, 1, 1}, {16, 294, 8, 14},    // corners, one cell
+        {100, 0, 1, 350}, {0, 175, 640, 1}, {321, 17, 37, 250},  // a column, a row, a block
+    };
+    for (const Size size :
+         {Size{640, 480}, Size{1280, 960}, Size{1440, 1080}, Size{2560, 1920}, Size{1000, 750}}) {
+        for (const PixelRect& change : changes) {
+            Framebuffer after = before;
+            for (int y = change.y; y < change.y + change.height; ++y) {
+                for (int x = change.x; x < change.x + change.width; ++x) {
+                    after.set(x, y, 15 - after.at(x, y));
+                }
+            }
+            const auto pitch = static_cast<std::size_t>(size.width);
+            std::vector<std::uint32_t> shown = scaleTo(before, size);
+            PictureScaler scaler;
+            const PixelRect reach = scaler.outputRectOf(size.width, size.height, change);
+            scaler.scaleRegion(after, paletteColours(), size.width, size.height, reach,
+                               std::span(shown).subspan(static_cast<std::size_t>(reach.y) * pitch +
+                                                        static_cast<std::size_t>(reach.x)),
+                               pitch);
+            EXPECT_EQ(shown, scaleTo(after, size))
+                << size.width << " x " << size.height << ", change at " << change.x << ", "
+                << change.y << " reaches " << reach.x << ", " << reach.y << " " << reach.width
+                << " x " << reach.height;
+            // The reach is no wider than the change's own blocks and their blended edges.
+            EXPECT_LE(reach.width, (change.width + 2) * size.width / kScreenWidth + 2);
+            EXPECT_LE(reach.height, (change.height + 2) * size.height / kScreenHeight + 2);
         }
     }
 }

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "services/backends/sdl/picture_scaler.h"
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/backends/sdl/sdl_x11.h"
+#include "services/backends/sdl/window_picture.h"
 #include "services/codepage.h"
 #include "services/screenshot/png.h"
 #include "services/tone_stream.h"
@@ -107,19 +107,6 @@ void fillAudio(void* userdata, Uint8* stream, int lengthBytes) {
                             static_cast<std::size_t>(lengthBytes) / sizeof(float)));
 }
 
-// The largest rectangle of aspect 4:3 centred in an output of `width` x `height`.
-SDL_Rect pictureRect(int width, int height) {
-    SDL_Rect rect{0, 0, width, height};
-    if (width * 3 > height * 4) {
-        rect.w = height * 4 / 3;
-    } else {
-        rect.h = width * 3 / 4;
-    }
-    rect.x = (width - rect.w) / 2;
-    rect.y = (height - rect.h) / 2;
-    return rect;
-}
-
 class SdlBackend final : public Backend {
   public:
     SdlBackend() = default;
@@ -148,7 +135,6 @@ class SdlBackend final : public Backend {
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
-    void dropTexture();
     void toggleFullscreen();
     void saveScreenshot() const;
     void close();
@@ -157,11 +143,7 @@ class SdlBackend final : public Backend {
     bool sdlStarted_ = false;
     bool open_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* pictureTexture_ = nullptr;  // the scaled picture, the size of its place
-    int pictureWidth_ = 0;
-    int pictureHeight_ = 0;
-    PictureScaler scaler_;
+    std::optional<WindowPicture> picture_;
     Uint64 startCounter_ = 0;
     double counterHz_ = 1.0;
     double refreshSeconds_ = 1.0 / kFallbackRefreshHz;
@@ -181,8 +163,6 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    dropTexture();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
@@ -195,10 +175,8 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     // program running in no window, so only drivers that show something are tried (unless
     // SDL_VIDEODRIVER asks for one, which wins over this default).
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str(), SDL_HINT_DEFAULT);
-    // The picture is scaled by our own code and only copied to the window, which the software
-    // renderer on the window's own pixels does as fast as a graphics stack that would take
-    // some 100 MB of memory more (SDL_RENDER_DRIVER may still choose one).
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The picture is scaled by our own code straight into the window's own pixels, which the
+    // display takes without a graphics stack that would cost some 100 MB of memory more.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -209,8 +187,8 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowUnitWidth * scale, kWindowUnitHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
+    SDL_Surface* pixels = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+    if (pixels == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
@@ -228,9 +206,9 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
     open_ = true;
     // A black window until the program draws.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    picture_.emplace(window_);
     return true;
 }
 
@@ -264,13 +242,6 @@ void SdlBackend::openAudio(bool mute) {
         return;
     }
     SDL_PauseAudioDevice(audio_, 0);
-}
-
-void SdlBackend::dropTexture() {
-    if (pictureTexture_ != nullptr) SDL_DestroyTexture(pictureTexture_);
-    pictureTexture_ = nullptr;
-    pictureWidth_ = 0;
-    pictureHeight_ = 0;
 }
 
 double SdlBackend::nowSeconds() {
@@ -345,18 +316,13 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close();
-            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                       event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                picture_->invalidate();
+                framePending_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                picture_->resend();
                 framePending_ = true;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            framePending_ = true;
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            // The texture is gone with the device; showFrame makes it anew.
-            dropTexture();
-            framePending_ = true;
             break;
         default:
             break;
@@ -400,41 +366,7 @@ void SdlBackend::showFrame() {
     if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
     if (!havePicture_) return;
 
-    std::array<std::uint32_t, 16> colours{};
-    for (int index = 0; index < 16; ++index) {
-        const Rgb rgb = displayedColour(index, latestBackground_);
-        colours[index] = 0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) |
-                         std::uint32_t{rgb.b};
-    }
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const SDL_Rect target = pictureRect(outputWidth, outputHeight);
-    if (target.w <= 0 || target.h <= 0) return;
-    if (target.w != pictureWidth_ || target.h != pictureHeight_) {
-        dropTexture();
-        pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
-        if (pictureTexture_ == nullptr) return;
-        pictureWidth_ = target.w;
-        pictureHeight_ = target.h;
-    }
-    // Scaled here to the exact size of its place, straight into the texture, which is then
-    // drawn one to one: the same on every renderer, and the software renderer needs no
-    // graphics stack at all.
-    void* texturePixels = nullptr;
-    int pitchBytes = 0;
-    if (SDL_LockTexture(pictureTexture_, nullptr, &texturePixels, &pitchBytes) != 0) return;
-    const auto pitchPixels = static_cast<std::size_t>(pitchBytes) / sizeof(std::uint32_t);
-    scaler_.scale(latest_, colours, target.w, target.h,
-                  std::span(static_cast<std::uint32_t*>(texturePixels),
-                            pitchPixels * static_cast<std::size_t>(target.h)),
-                  pitchPixels);
-    SDL_UnlockTexture(pictureTexture_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, pictureTexture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    if (!picture_->draw(latest_, latestBackground_)) return;
     pumpPending_ = true;  // drawing may have read events from the display
     ++stats_.framesShown;
     stats_.lastShownSeconds = nowSeconds();
