@@ -32,7 +32,10 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
         };
     }
     Console console(backend, consoleSettings);
-    console.setTraceSink([&run](std::string_view line) { run.trace.emplace_back(line); });
+    console.setTraceSink([&run, &settings](std::string_view line) {
+        run.trace.emplace_back(line);
+        if (settings.onTrace) settings.onTrace(line);
+    });
     program(console);
     run.screen = console.screen();
     run.background = console.background();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/console.h"
@@ -24,6 +25,9 @@ struct HeadlessRunSettings {
     int settlePolls = 200;            // as --settle
     double pollIntervalSeconds = 0.001;
     bool traceFrames = false;  // add the "frame N" lines to the trace
+    // Sees each trace line the program writes as it is written (the screen is then as the
+    // line found it); frame lines do not pass here.
+    std::function<void(std::string_view line)> onTrace;
 };
 
 // Runs `program` headless to its end (or until it settles) and returns what it showed and did.

@@ -6,6 +6,7 @@
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
 #include "services/screen_text.h"
+#include "tests/support/trace.h"
 
 namespace {
 
@@ -15,21 +16,14 @@ HeadlessRun runNotice(const std::string& keys) {
     return runHeadless(runNoticeScreen, settings);
 }
 
-std::vector<std::string> linesStarting(const HeadlessRun& run, std::string_view prefix) {
-    std::vector<std::string> lines;
-    for (const auto& line : run.trace) {
-        if (line.starts_with(prefix)) lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(NoticeScreen, UnderlineRisesByOneHertzPerCellForOneTickEach) {
     const HeadlessRun run = runNotice("");
-    const auto tones = linesStarting(run, "tone ");
-    ASSERT_EQ(tones.size(), 28u);
-    for (int i = 0; i < 28; ++i) EXPECT_EQ(tones[i], "tone " + std::to_string(38 + i) + " 1");
-    EXPECT_TRUE(linesStarting(run, "melody").empty());
-    EXPECT_TRUE(linesStarting(run, "beep").empty());
+    const Trace trace{run.trace};
+    std::vector<TracedTone> rising;
+    for (int i = 0; i < 28; ++i) rising.push_back({38 + i, 1.0});
+    EXPECT_EQ(trace.tones(), rising);
+    EXPECT_TRUE(trace.starting("melody").empty());
+    EXPECT_TRUE(trace.starting("beep").empty());
 }
 
 TEST(NoticeScreen, ShowsHeadingNoticeAndGreetingWhileWaiting) {
@@ -77,7 +71,7 @@ TEST(NoticeScreen, AnyKeyEndsOnABlackClearedScreen) {
         bool allClear = true;
         for (auto p : run.screen.pixels) allClear = allClear && p == 0;
         EXPECT_TRUE(allClear) << keys;
-        EXPECT_EQ(linesStarting(run, "key ").size(), 1u) << keys;
+        EXPECT_EQ(Trace{run.trace}.starting("key ").size(), 1u) << keys;
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "services/console.h"
 #include "tests/support/recording_backend.h"
-#include "tests/support/screen_probe.h"
+#include "tests/support/picture.h"
 
 namespace {
 

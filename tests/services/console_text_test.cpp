@@ -7,7 +7,7 @@
 #include "services/font.h"
 #include "services/screen_text.h"
 #include "tests/support/recording_backend.h"
-#include "tests/support/screen_probe.h"
+#include "tests/support/picture.h"
 
 namespace {
 

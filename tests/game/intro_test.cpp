@@ -5,7 +5,7 @@
 #include <string>
 
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -32,23 +32,23 @@ TEST(Intro, EachPictureWaitsForAKeyAndTheFourthLeadsToTheTitle) {
     }};
     for (const Stage& s : stages) {
         const GameRun run = wholeGame(s.keys);
-        EXPECT_EQ(run.run.trace.front(), "intro");
-        EXPECT_FALSE(run.traced("title")) << "after \"" << s.keys << "\"";
-        EXPECT_EQ(readCells(run.run.screen, s.row, s.col, s.cells), s.text) << s.keys;
-        EXPECT_EQ(run.run.background, 1);
+        EXPECT_EQ(run.trace.lines.front(), "intro");
+        EXPECT_FALSE(run.trace.has("title")) << "after \"" << s.keys << "\"";
+        EXPECT_EQ(readCells(run.end.screen, s.row, s.col, s.cells), s.text) << s.keys;
+        EXPECT_EQ(run.end.background, 1);
     }
     const GameRun done = wholeGame("abcd.");
-    const int title = done.traceIndex("title");
+    const int title = done.trace.indexOf("title");
     ASSERT_GT(title, 0);
-    EXPECT_EQ(done.traceIndex("key d"), title - 1);
+    EXPECT_EQ(done.trace.indexOf("key d"), title - 1);
     // The fifth key already reaches the menu.
-    EXPECT_GT(done.traceIndex("key ."), title);
-    EXPECT_EQ(done.traceStarting("tone "), std::vector<std::string>{"tone 50 1"});
+    EXPECT_GT(done.trace.indexOf("key ."), title);
+    EXPECT_EQ(done.trace.starting("tone "), std::vector<std::string>{"tone 50 1"});
 }
 
 TEST(Intro, PicturesHaveTheirPlanetsBoxesAndLandscape) {
     const GameRun planets = wholeGame("");
-    const Framebuffer& p = planets.run.screen;
+    const Framebuffer& p = planets.end.screen;
     const std::array<std::array<int, 3>, 5> centres{
         {{75, 50, 10}, {555, 50, 13}, {75, 300, 11}, {555, 300, 14}, {315, 175, 12}}};
     for (const auto& [x, y, colour] : centres) {
@@ -61,11 +61,11 @@ TEST(Intro, PicturesHaveTheirPlanetsBoxesAndLandscape) {
     // Sixteen boxes, one pixel apart, colours 1 to 15 and then 1 again.
     const GameRun boxes = wholeGame("a");
     for (int k = 1; k <= 16; ++k) {
-        EXPECT_EQ(boxes.run.screen.at(150 + k, 175), k == 16 ? 1 : k) << "box " << k;
+        EXPECT_EQ(boxes.end.screen.at(150 + k, 175), k == 16 ? 1 : k) << "box " << k;
     }
 
     const GameRun land = wholeGame("abc");
-    const Framebuffer& l = land.run.screen;
+    const Framebuffer& l = land.end.screen;
     EXPECT_EQ(l.at(0, 300), 6) << "the ground below the horizon";
     EXPECT_EQ(l.at(320, 349), 6);
     EXPECT_EQ(l.at(320, 60), 0) << "the sky";

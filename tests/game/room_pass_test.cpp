@@ -8,7 +8,7 @@
 
 #include "game/engine/room_framework.h"
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ PassOutcome onePass(const RoomRules& rules, int startCol, const std::string& key
         printFigure(g);
     };
     out.run = runGameCode(settings, [&](Game& g) { out.next = roomPass(g, rules); });
-    out.tones = static_cast<int>(out.run.traceStarting("tone ").size());
+    out.tones = static_cast<int>(out.run.trace.starting("tone ").size());
     return out;
 }
 
@@ -72,11 +72,11 @@ TEST_P(ColumnLimits, KeyActsOnlyWhereTheRoomAllowsIt) {
     const LimitCase& c = GetParam();
     const RoomRules rules{c.room, std::nullopt, {}, nullptr};
     const PassOutcome out = onePass(rules, c.startCol, c.key);
-    EXPECT_EQ(out.run.figureCol, c.endCol);
-    EXPECT_EQ(out.run.figureRow, 22);
+    EXPECT_EQ(out.run.end.figureCol, c.endCol);
+    EXPECT_EQ(out.run.end.figureRow, 22);
     const int distance = c.endCol - c.startCol;
     EXPECT_EQ(out.tones, distance == 4 || distance == -4 ? 4 : 0);
-    EXPECT_EQ(readCells(out.run.run.screen, 22, c.endCol, 1), "Ω");
+    EXPECT_EQ(readCells(out.run.end.screen, 22, c.endCol, 1), "Ω");
     EXPECT_FALSE(out.next.has_value());
 }
 
@@ -122,11 +122,11 @@ TEST(EndOfPass, TestsRunInOrderUntilOneTransfers) {
     const RoomRules rules{Room2, std::nullopt, kOrderTests, markEvent};
     const PassOutcome out = onePass(rules, 19, "p");
     EXPECT_EQ(out.next, Transfer::death());
-    const int declined = out.run.traceIndex("declined");
+    const int declined = out.run.trace.indexOf("declined");
     EXPECT_GE(declined, 0);
-    EXPECT_GT(out.run.traceIndex("killed", declined), declined);
-    EXPECT_FALSE(out.run.traced("unreached"));
-    EXPECT_FALSE(out.run.traced("event"));
+    EXPECT_GT(out.run.trace.indexOf("killed", declined), declined);
+    EXPECT_FALSE(out.run.trace.has("unreached"));
+    EXPECT_FALSE(out.run.trace.has("event"));
 }
 
 // Without a key the tests still run and the event follows them.
@@ -136,8 +136,8 @@ TEST(EndOfPass, PassWithoutAKeyStillTestsAndDrawsTheEvent) {
     EXPECT_EQ(onHazard.next, Transfer::death());
     const PassOutcome elsewhere = onePass(rules, 30, "");
     EXPECT_FALSE(elsewhere.next.has_value());
-    EXPECT_TRUE(elsewhere.run.traced("event"));
-    EXPECT_EQ(elsewhere.run.figureCol, 30);
+    EXPECT_TRUE(elsewhere.run.trace.has("event"));
+    EXPECT_EQ(elsewhere.run.end.figureCol, 30);
 }
 
 constexpr std::array<EndOfPassTest, 4> kEdgeTests{{
@@ -153,17 +153,17 @@ TEST(Exits, JumpLeavesAtTheStepThatReachesTheEdge) {
     const PassOutcome right = onePass(rules, 77, "q");
     EXPECT_EQ(right.next, Transfer::enterRoom(Room3));
     EXPECT_EQ(right.tones, 2);
-    EXPECT_EQ(right.run.figureRow, 22);
-    EXPECT_EQ(right.run.figureCol, 2);
-    EXPECT_FALSE(right.run.traced("declined"));
-    EXPECT_FALSE(right.run.traced("unreached"));
-    EXPECT_FALSE(right.run.traced("event"));
+    EXPECT_EQ(right.run.end.figureRow, 22);
+    EXPECT_EQ(right.run.end.figureCol, 2);
+    EXPECT_FALSE(right.run.trace.has("declined"));
+    EXPECT_FALSE(right.run.trace.has("unreached"));
+    EXPECT_FALSE(right.run.trace.has("event"));
 
     const PassOutcome left = onePass(rules, 3, "a");
     EXPECT_EQ(left.next, Transfer::enterRoom(Room1));
     EXPECT_EQ(left.tones, 1);
-    EXPECT_EQ(left.run.figureCol, 79);
-    EXPECT_FALSE(left.run.traced("event"));
+    EXPECT_EQ(left.run.end.figureCol, 79);
+    EXPECT_FALSE(left.run.trace.has("event"));
 }
 
 // A walk onto the edge is seen there and tested at the end of the same pass.
@@ -171,10 +171,10 @@ TEST(Exits, WalkOntoTheEdgeLeavesAtTheEndOfThePass) {
     const RoomRules rules{Room2, std::nullopt, kEdgeTests, markEvent};
     const PassOutcome out = onePass(rules, 79, "p");
     EXPECT_EQ(out.next, Transfer::enterRoom(Room3));
-    EXPECT_TRUE(out.run.traced("declined"));
-    EXPECT_EQ(readCells(out.run.run.screen, 22, 79, 2), " Ω");
-    EXPECT_EQ(out.run.figureCol, 2);
-    EXPECT_FALSE(out.run.traced("event"));
+    EXPECT_TRUE(out.run.trace.has("declined"));
+    EXPECT_EQ(readCells(out.run.end.screen, 22, 79, 2), " Ω");
+    EXPECT_EQ(out.run.end.figureCol, 2);
+    EXPECT_FALSE(out.run.trace.has("event"));
 }
 
 constexpr std::array<EndOfPassTest, 1> kLeverRoomTests{{cellTest(38, unreached)}};
@@ -183,18 +183,18 @@ constexpr std::array<EndOfPassTest, 1> kLeverRoomTests{{cellTest(38, unreached)}
 TEST(Lever, SpaceAtColumn38FlipsAndEndsThePass) {
     const RoomRules rules{Room3, LeverKey{markFlip}, kLeverRoomTests, markEvent};
     const PassOutcome atLever = onePass(rules, 38, " ");
-    EXPECT_TRUE(atLever.run.traced("flip"));
+    EXPECT_TRUE(atLever.run.trace.has("flip"));
     EXPECT_FALSE(atLever.next.has_value());
-    EXPECT_FALSE(atLever.run.traced("unreached"));
-    EXPECT_FALSE(atLever.run.traced("event"));
+    EXPECT_FALSE(atLever.run.trace.has("unreached"));
+    EXPECT_FALSE(atLever.run.trace.has("event"));
 
     const PassOutcome away = onePass(rules, 37, " ");
-    EXPECT_FALSE(away.run.traced("flip"));
-    EXPECT_TRUE(away.run.traced("event"));
+    EXPECT_FALSE(away.run.trace.has("flip"));
+    EXPECT_TRUE(away.run.trace.has("event"));
 
     const RoomRules noLever{Room3, std::nullopt, kLeverRoomTests, markEvent};
     const PassOutcome plain = onePass(noLever, 38, " ");
-    EXPECT_FALSE(plain.run.traced("flip"));
+    EXPECT_FALSE(plain.run.trace.has("flip"));
     EXPECT_EQ(plain.next, Transfer::title());
 }
 
@@ -211,7 +211,7 @@ TEST(RoomLoop, RepeatsPassesUntilATransfer) {
     settings.keys = "p";
     run = runGameCode(settings, [&](Game& g) { next = runRoomLoop(g, rules); });
     EXPECT_EQ(next, Transfer::quit());
-    EXPECT_EQ(run.figureCol, 77);
+    EXPECT_EQ(run.end.figureCol, 77);
 }
 
 }  // namespace

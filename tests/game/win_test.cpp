@@ -6,7 +6,7 @@
 #include <string>
 
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -17,20 +17,12 @@ GameRun runWin(const std::string& keys) {
     return runGameFrom(Transfer::win(), settings);
 }
 
-int lastIndexOf(const GameRun& run, std::string_view line) {
-    int last = -1;
-    for (int i = 0; i < static_cast<int>(run.run.trace.size()); ++i) {
-        if (run.run.trace[i] == line) last = i;
-    }
-    return last;
-}
-
 // Without a key the outdoor picture stays: blue sky, sun, the figure, the tree, the clouds.
 TEST(OutdoorScene, WaitsUnderABlueSky) {
     const GameRun run = runWin("");
-    EXPECT_TRUE(run.traced("win"));
-    EXPECT_EQ(run.run.background, 1);
-    const Framebuffer& s = run.run.screen;
+    EXPECT_TRUE(run.trace.has("win"));
+    EXPECT_EQ(run.end.background, 1);
+    const Framebuffer& s = run.end.screen;
     EXPECT_EQ(s.at(325, 50), 14);   // the sun, right of the first cloud
     EXPECT_EQ(s.at(300, 50), 15);   // the first cloud over the sun
     EXPECT_EQ(s.at(100, 275), 10);  // the tree's crown
@@ -39,7 +31,7 @@ TEST(OutdoorScene, WaitsUnderABlueSky) {
     EXPECT_EQ(s.at(320, 340), 6);   // the soil
     EXPECT_EQ(s.at(600, 250), 1);   // the sky, painted blue
     EXPECT_EQ(readCells(s, 22, 2, 1), "Ω");
-    EXPECT_TRUE(run.traceStarting("tone ").empty());
+    EXPECT_TRUE(run.trace.starting("tone ").empty());
 }
 
 struct TypedLine {
@@ -66,13 +58,13 @@ int cellsOf(std::string_view text) {
 TEST_P(WinScreenText, ShownInPlace) {
     const TypedLine& line = GetParam();
     const GameRun run = runWin("x1p ");
-    EXPECT_FALSE(run.traced("title"));
-    EXPECT_EQ(run.run.background, 1);
-    EXPECT_EQ(readCells(run.run.screen, line.row, line.col, cellsOf(line.text)), line.text);
+    EXPECT_FALSE(run.trace.has("title"));
+    EXPECT_EQ(run.end.background, 1);
+    EXPECT_EQ(readCells(run.end.screen, line.row, line.col, cellsOf(line.text)), line.text);
     // Nothing else on the row, left or right of the text.
     const int after = line.col + cellsOf(line.text);
-    EXPECT_EQ(readCells(run.run.screen, line.row, 3, line.col - 3), std::string(line.col - 3, ' '));
-    EXPECT_EQ(readCells(run.run.screen, line.row, after, 77 - after), std::string(77 - after, ' '));
+    EXPECT_EQ(readCells(run.end.screen, line.row, 3, line.col - 3), std::string(line.col - 3, ' '));
+    EXPECT_EQ(readCells(run.end.screen, line.row, after, 77 - after), std::string(77 - after, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every one of the 108 typed letters sounds 50 Hz for half a tick; nothing else sounds.
 TEST(WinScreen, OneToneAPrintedLetter) {
     const GameRun run = runWin("x");
-    const std::vector<std::string> tones = run.traceStarting("tone ");
+    const std::vector<std::string> tones = run.trace.starting("tone ");
     EXPECT_EQ(tones, std::vector<std::string>(108, "tone 50 0.5"));
 }
 
@@ -106,13 +98,13 @@ class WinScreenContinue : public testing::TestWithParam<ContinueCase> {};
 TEST_P(WinScreenContinue, OnlyZero) {
     const ContinueCase& c = GetParam();
     const GameRun run = runWin(c.keys);
-    const int win = run.traceIndex("win");
+    const int win = run.trace.indexOf("win");
     ASSERT_GE(win, 0);
-    const int title = run.traceIndex("title", win);
+    const int title = run.trace.indexOf("title", win);
     EXPECT_EQ(title >= 0, c.continues);
     if (c.continues) {
-        const int zero = run.traceIndex("key 0", win);
-        EXPECT_GT(zero, lastIndexOf(run, "tone 50 0.5"));
+        const int zero = run.trace.indexOf("key 0", win);
+        EXPECT_GT(zero, run.trace.lastIndexOf("tone 50 0.5"));
         EXPECT_GT(title, zero);
     }
 }

@@ -10,7 +10,7 @@
 #include "services/console.h"
 #include "services/melody.h"
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ GameRun fromDeath(const std::string& keys) {
 
 TEST(Death, MarchPlaysToItsEndThenTheBluePromptWaits) {
     const GameRun run = fromDeath("");
-    ASSERT_GE(run.run.trace.size(), 2u);
-    EXPECT_EQ(run.run.trace[0], "death");
-    EXPECT_EQ(run.run.trace[1], std::string("melody ") + kMarch);
+    ASSERT_GE(run.trace.size(), 2);
+    EXPECT_EQ(run.trace.lines[0], "death");
+    EXPECT_EQ(run.trace.lines[1], std::string("melody ") + kMarch);
     double marchSeconds = 0;
     for (const MelodyNote& note : parseMelody(kMarch).notes) {
         marchSeconds += note.soundSeconds + note.silentSeconds;
     }
     EXPECT_GT(marchSeconds, 3.0);
     // The clock ran through the whole march; the prompt's idle polls add well under a second.
-    EXPECT_GE(run.run.seconds, marchSeconds);
-    EXPECT_LT(run.run.seconds, marchSeconds + 1.0);
-    EXPECT_EQ(run.run.background, 1);
-    EXPECT_EQ(readCells(run.run.screen, 11, 25, 27), "Noch 'ne Runde  (j/n)  ?   ");
-    EXPECT_EQ(run.run.screen.at(330, 14), 14) << "the frame's box 14";
-    EXPECT_EQ(run.run.screen.at(330, 336), 14);
+    EXPECT_GE(run.seconds, marchSeconds);
+    EXPECT_LT(run.seconds, marchSeconds + 1.0);
+    EXPECT_EQ(run.end.background, 1);
+    EXPECT_EQ(readCells(run.end.screen, 11, 25, 27), "Noch 'ne Runde  (j/n)  ?   ");
+    EXPECT_EQ(run.end.screen.at(330, 14), 14) << "the frame's box 14";
+    EXPECT_EQ(run.end.screen.at(330, 336), 14);
 }
 
 struct AnswerCase {
@@ -67,19 +67,19 @@ TEST(Death, OnlyJOrCapitalJPlaysAnotherRound) {
     }};
     for (const AnswerCase& c : cases) {
         const GameRun run = fromDeath(c.keys);
-        const int death = run.traceIndex("death");
+        const int death = run.trace.indexOf("death");
         ASSERT_EQ(death, 0) << c.keys;
         const std::string next = c.newGame ? "room 1" : "title";
         const std::string other = c.newGame ? "title" : "room 1";
-        EXPECT_GT(run.traceIndex(next), death) << c.keys;
-        EXPECT_FALSE(run.traced(other)) << c.keys;
+        EXPECT_GT(run.trace.indexOf(next), death) << c.keys;
+        EXPECT_FALSE(run.trace.has(other)) << c.keys;
         // Both ways reset the game: a new game at once, the title while it is built.
-        EXPECT_EQ(run.progress.room3LeverDown, 0) << c.keys;
-        EXPECT_EQ(run.progress.room5TrapArmed, 1) << c.keys;
-        EXPECT_EQ(run.progress.room10ArrivalPending, 1) << c.keys;
-        EXPECT_EQ(run.figureCol, 2) << c.keys;
+        EXPECT_EQ(run.end.progress.room3LeverDown, 0) << c.keys;
+        EXPECT_EQ(run.end.progress.room5TrapArmed, 1) << c.keys;
+        EXPECT_EQ(run.end.progress.room10ArrivalPending, 1) << c.keys;
+        EXPECT_EQ(run.end.figureCol, 2) << c.keys;
         if (c.newGame) {
-            EXPECT_EQ(readCells(run.run.screen, 22, 2, 1), "Ω") << c.keys;
+            EXPECT_EQ(readCells(run.end.screen, 22, 2, 1), "Ω") << c.keys;
         }
     }
 }
@@ -93,43 +93,33 @@ TEST(Death, HilfeFallSoundsItsToneRunThenDies) {
     std::vector<std::string> expected;
     for (int f = 100; f >= 37; --f) expected.push_back("tone " + std::to_string(f) + " 1");
     expected.push_back("tone 37 2");
-    EXPECT_EQ(run.traceStarting("tone "), expected);
-    const int beep = run.traceIndex("beep");
-    const int firstTone = run.traceIndex("tone 100 1");
-    const int impact = run.traceIndex("tone 37 2");
-    const int death = run.traceIndex("death");
+    EXPECT_EQ(run.trace.starting("tone "), expected);
+    const int beep = run.trace.indexOf("beep");
+    const int firstTone = run.trace.indexOf("tone 100 1");
+    const int impact = run.trace.indexOf("tone 37 2");
+    const int death = run.trace.indexOf("death");
     EXPECT_GE(beep, 0);
     EXPECT_GT(firstTone, beep);
     EXPECT_GT(death, impact);
-    EXPECT_EQ(run.traceIndex(std::string("melody ") + kMarch), death + 1);
+    EXPECT_EQ(run.trace.indexOf(std::string("melody ") + kMarch), death + 1);
 }
 
 // The bubble stands while the tones fall and is gone afterwards, with the figure's cell blank.
 TEST(Death, ShaftFallBubbleShowsDuringTheFallOnly) {
-    Framebuffer duringFall;
-    GameRunSettings settings;
-    settings.setup = [](Game& g) { g.figureCol = 12; };
-    bool captured = false;
-    // The sink stands in for the harness's: this test reads the screen, not the trace.
-    const GameRun run = runGameCode(settings, [&](Game& g) {
-        g.con.setTraceSink([&](std::string_view line) {
-            if (line == "tone 90 1" && !captured) {
-                duringFall = g.con.screen();
-                captured = true;
-            }
-        });
-        showShaftFall(g, 80);
-    });
-    ASSERT_TRUE(captured);
+    const GameRun run =
+        runGameCode({.setup = [](Game& g) { g.figureCol = 12; }, .momentAt = "tone 90 1"},
+                    [](Game& g) { showShaftFall(g, 80); });
+    ASSERT_TRUE(run.atMoment);
+    const Framebuffer& duringFall = run.atMoment->screen;
     // The bubble's outline runs through the cell of the "H".
     EXPECT_EQ(readCells(duringFall, 20, 10, 6), "ILFE !");
     EXPECT_EQ(duringFall.at(92, 309), 13) << "the tail into the shaft";
     for (int y = 294; y < 308; ++y) {
         for (int x = 88; x < 96; ++x) EXPECT_NE(duringFall.at(x, y), 15) << "the fallen figure";
     }
-    EXPECT_EQ(readCells(run.run.screen, 20, 9, 7), "       ");
-    EXPECT_EQ(run.run.screen.at(92, 309), 0);
-    EXPECT_EQ(run.run.screen.at(92, 262), 0) << "the bubble's top";
+    EXPECT_EQ(readCells(run.end.screen, 20, 9, 7), "       ");
+    EXPECT_EQ(run.end.screen.at(92, 309), 0);
+    EXPECT_EQ(run.end.screen.at(92, 262), 0) << "the bubble's top";
 }
 
 }  // namespace

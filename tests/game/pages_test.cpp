@@ -6,7 +6,7 @@
 
 #include "game/flow/screens.h"
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void expectTexts(const Framebuffer& screen, const auto& lines) {
 
 TEST(StoryPage, ShowsTheStoryInsideTheFrame) {
     const GameRun run = page(showStoryScreen);
-    EXPECT_EQ(run.run.trace.front(), "story");
+    EXPECT_EQ(run.trace.lines.front(), "story");
     const std::array<CellText, 8> lines{{
         {3, 30, 6, "STORY "},
         {4, 30, 6, "───── "},
@@ -46,13 +46,13 @@ TEST(StoryPage, ShowsTheStoryInsideTheFrame) {
         {10, 5, 63, "Du wachst auf und merkst, daß Du Dich jetzt wirklich auf diesem"},
         {11, 5, 48, "Friedhof befindest und versuchst zu fliehen ... "},
     }};
-    expectTexts(run.run.screen, lines);
-    for (int k = 2; k <= 15; ++k) EXPECT_EQ(run.run.screen.at(k, 200), k) << "frame box " << k;
+    expectTexts(run.end.screen, lines);
+    for (int k = 2; k <= 15; ++k) EXPECT_EQ(run.end.screen.at(k, 200), k) << "frame box " << k;
 }
 
 TEST(ControlsPage, ShowsTheKeysAndTheNotes) {
     const GameRun run = page(showControlsScreen);
-    EXPECT_EQ(run.run.trace.front(), "controls");
+    EXPECT_EQ(run.trace.lines.front(), "controls");
     const std::array<CellText, 16> lines{{
         {3, 25, 21, "STEUERUNG UND GEGNER "},
         {4, 25, 21, "──────────────────── "},
@@ -71,10 +71,10 @@ TEST(ControlsPage, ShowsTheKeysAndTheNotes) {
         {20, 5, 68, "Wichtig: Der Blitz von einer Gewitterwolke ist nur tödlich, wenn die"},
         {21, 5, 48, "Spielfigur unter dem Blitz auf dem Boden steht !"},
     }};
-    expectTexts(run.run.screen, lines);
+    expectTexts(run.end.screen, lines);
     // The underline under "auf dem Boden steht !", columns 32 to 52.
     for (int x = 240; x <= 420; ++x) {
-        EXPECT_EQ(run.run.screen.at(x, 294), x >= 248 && x <= 414 ? 15 : 0) << "x " << x;
+        EXPECT_EQ(run.end.screen.at(x, 294), x >= 248 && x <= 414 ? 15 : 0) << "x " << x;
     }
 }
 
@@ -97,7 +97,7 @@ int strayPixels(const Framebuffer& s, int colour, std::initializer_list<std::arr
 // stays inside the arch, so nothing of the picture's colour lies outside its cell.
 TEST(ControlsPage, TombstonePicturesAreFilledArchesInsideTheirCells) {
     const GameRun run = page(showControlsScreen);
-    const Framebuffer& s = run.run.screen;
+    const Framebuffer& s = run.end.screen;
     struct Tombstone {
         int row;
         int colour;

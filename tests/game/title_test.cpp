@@ -7,7 +7,7 @@
 
 #include "game/flow/screens.h"
 #include "services/screen_text.h"
-#include "tests/game/game_harness.h"
+#include "tests/game/game_run.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ bool arrowsOn(const Framebuffer& screen, int row) {
 
 TEST(Title, ShowsTheTitleCreditMenuAndNote) {
     const GameRun run = fromTitle("");
-    const Framebuffer& s = run.run.screen;
-    EXPECT_EQ(run.run.trace.front(), "title");
-    EXPECT_EQ(run.run.background, 1);
+    const Framebuffer& s = run.end.screen;
+    EXPECT_EQ(run.trace.lines.front(), "title");
+    EXPECT_EQ(run.end.background, 1);
     EXPECT_EQ(readCells(s, 3, 30, 16), "MORVAX NIGHTFALL");
     EXPECT_EQ(readCells(s, 20, 4, 25), "(c) 1991 MOONVEX Software");
     EXPECT_EQ(readCells(s, 8, 31, 13), "Spiel starten");
@@ -64,14 +64,14 @@ TEST(Title, ArrowsMoveBetweenTheItemsAndStopAtTheEnds) {
     }};
     for (const ArrowCase& c : cases) {
         const GameRun run = fromTitle(c.keys);
-        EXPECT_EQ(run.traceStarting("tone "), c.tones) << c.keys;
+        EXPECT_EQ(run.trace.starting("tone "), c.tones) << c.keys;
         for (int row = 8; row <= 14; row += 2) {
-            EXPECT_EQ(arrowsOn(run.run.screen, row), row == c.row) << c.keys << " row " << row;
+            EXPECT_EQ(arrowsOn(run.end.screen, row), row == c.row) << c.keys << " row " << row;
             if (row != c.row) {
-                EXPECT_EQ(readCells(run.run.screen, row, 28, 1), " ");
+                EXPECT_EQ(readCells(run.end.screen, row, 28, 1), " ");
             }
         }
-        EXPECT_EQ(run.traceStarting("room ").size(), 0u) << c.keys;
+        EXPECT_EQ(run.trace.starting("room ").size(), 0u) << c.keys;
     }
 }
 
@@ -83,11 +83,11 @@ TEST(Title, StartGivesRoomOneWithTheFigureOnItsStartCell) {
         g.figureCol = 50;
     };
     const GameRun run = runGameFrom(Transfer::title(), settings);
-    EXPECT_EQ(run.lastRoom(), "room 1");
-    EXPECT_EQ(run.figureRow, 22);
-    EXPECT_EQ(run.figureCol, 2);
-    EXPECT_EQ(run.run.background, 0);
-    EXPECT_EQ(readCells(run.run.screen, 22, 2, 1), "Ω");
+    EXPECT_EQ(run.trace.rooms().back(), "room 1");
+    EXPECT_EQ(run.end.figureRow, 22);
+    EXPECT_EQ(run.end.figureCol, 2);
+    EXPECT_EQ(run.end.background, 0);
+    EXPECT_EQ(readCells(run.end.screen, 22, 2, 1), "Ω");
 }
 
 // The pages come back to a title drawn afresh, arrows on the first item.
@@ -101,22 +101,22 @@ TEST(Title, StoryAndControlsReturnToAFreshTitle) {
         {{".-x", "controls", 1}, {"..-.", "story", 2}, {"..-,", "story", 2}}};
     for (const Case& c : cases) {
         const GameRun run = fromTitle(c.keys);
-        const int page = run.traceIndex(c.page);
-        ASSERT_GT(page, run.traceIndex("title")) << c.keys;
-        EXPECT_GT(run.traceIndex("title", page), page) << c.keys;
-        EXPECT_TRUE(arrowsOn(run.run.screen, 8)) << c.keys;
-        EXPECT_EQ(readCells(run.run.screen, 8, 31, 13), "Spiel starten");
+        const int page = run.trace.indexOf(c.page);
+        ASSERT_GT(page, run.trace.indexOf("title")) << c.keys;
+        EXPECT_GT(run.trace.indexOf("title", page), page) << c.keys;
+        EXPECT_TRUE(arrowsOn(run.end.screen, 8)) << c.keys;
+        EXPECT_EQ(readCells(run.end.screen, 8, 31, 13), "Spiel starten");
         // The key that left the page moved no arrow on the new title.
-        EXPECT_EQ(run.traceStarting("tone ").size(), c.tones) << c.keys;
+        EXPECT_EQ(run.trace.starting("tone ").size(), c.tones) << c.keys;
     }
 }
 
 TEST(Title, QuitClearsToBlackAndEndsTheProgram) {
     const GameRun run = fromTitle("...-xx");
-    ASSERT_TRUE(run.traced("quit"));
-    EXPECT_EQ(run.run.trace.back(), "quit");
-    EXPECT_EQ(run.run.background, 0);
-    for (const auto pixel : run.run.screen.pixels) ASSERT_EQ(pixel, 0);
+    ASSERT_TRUE(run.trace.has("quit"));
+    EXPECT_EQ(run.trace.lines.back(), "quit");
+    EXPECT_EQ(run.end.background, 0);
+    for (const auto pixel : run.end.screen.pixels) ASSERT_EQ(pixel, 0);
 }
 
 // Whatever a game left behind, building the title starts from the initial flags.
@@ -128,14 +128,14 @@ TEST(Title, EveryBuildResetsTheFlags) {
     };
     const GameRun run = runGameFrom(Transfer::title(), settings);
     const GameProgress initial;
-    EXPECT_EQ(run.progress.room3LeverDown, initial.room3LeverDown);
-    EXPECT_EQ(run.progress.room6LeverDown, initial.room6LeverDown);
-    EXPECT_EQ(run.progress.room5TrapArmed, initial.room5TrapArmed);
-    EXPECT_EQ(run.progress.shaftFallPending, initial.shaftFallPending);
-    EXPECT_EQ(run.progress.room7ArrivalPending, initial.room7ArrivalPending);
-    EXPECT_EQ(run.progress.hangedManMessagePending, initial.hangedManMessagePending);
-    EXPECT_EQ(run.progress.room10ArrivalPending, initial.room10ArrivalPending);
-    EXPECT_EQ(run.figureCol, 2);
+    EXPECT_EQ(run.end.progress.room3LeverDown, initial.room3LeverDown);
+    EXPECT_EQ(run.end.progress.room6LeverDown, initial.room6LeverDown);
+    EXPECT_EQ(run.end.progress.room5TrapArmed, initial.room5TrapArmed);
+    EXPECT_EQ(run.end.progress.shaftFallPending, initial.shaftFallPending);
+    EXPECT_EQ(run.end.progress.room7ArrivalPending, initial.room7ArrivalPending);
+    EXPECT_EQ(run.end.progress.hangedManMessagePending, initial.hangedManMessagePending);
+    EXPECT_EQ(run.end.progress.room10ArrivalPending, initial.room10ArrivalPending);
+    EXPECT_EQ(run.end.figureCol, 2);
 }
 
 }  // namespace
