@@ -1,6 +1,13 @@
 #include "notice/notice_screen.h"
+#include "runner/headless_run.h"
 #include "runner/run_program.h"
+#include "services/square_picture.h"
 
 int main(int argc, char** argv) {
-    return runProgram(argc, argv, "lesen", runNoticeScreen);
+    // The window's icon is the desktop entry's: the face, drawn on a console of its own.
+    constexpr int kWindowIconPx = 64;
+    const HeadlessRun iconScene = runHeadless(drawNoticeIconScene, {});
+    const WindowIcon icon{kWindowIconPx, squarePictureRgba(iconScene.screen, iconScene.background,
+                                                           kNoticeIconSquare, kWindowIconPx)};
+    return runProgram(argc, argv, "lesen", runNoticeScreen, 0.001, icon);
 }

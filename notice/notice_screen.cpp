@@ -76,3 +76,9 @@ void runNoticeScreen(Console& con) {
     con.clearScreen();
     con.setBackground(0);
 }
+
+void drawNoticeIconScene(Console& con) {
+    con.clearScreen();
+    con.setBackground(1);
+    drawFace(con);
+}

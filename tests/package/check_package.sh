@@ -2,7 +2,7 @@
 # Builds the Debian package as `make deb` does, unpacks it into a scratch folder and checks it as
 # Debian's tools and a user would: the control fields, every installed file, desktop-file-validate,
 # appstreamcli, the manual pages under groff, lintian (no errors), the installed programs run
-# headless from another folder, and the installed game's window shows the icon.
+# headless from another folder, and their windows show their icons.
 # Usage: check_package.sh <build dir> <version> <sourcedir>
 set -u
 build="$1"
@@ -10,11 +10,11 @@ version="$2"
 source_dir="$3"
 work="$(mktemp -d)"
 xvfb_pid=""
-game_pid=""
+program_pid=""
 failures=0
 
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -63,19 +63,22 @@ done
 # Each icon is a PNG of the size its folder names: width and height are bytes 16 to 23.
 icons=0
 for size in 16 22 24 32 48 64 128 256; do
-    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
-    [ -s "$icon" ] || { fail "no ${size}x${size} icon"; continue; }
-    icons=$((icons + 1))
-    header="$(od -An -tx1 -N 24 "$icon" | tr -d ' \n')"
-    [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the ${size}x${size} icon is no PNG"
-    [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "${size}x${size}" ] ||
-        fail "the ${size}x${size} icon is $((16#${header:32:8}))x$((16#${header:40:8}))"
+    for name in $app org.morvax.Lesen; do
+        icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$name.png"
+        [ -s "$icon" ] || { fail "no ${size}x${size} icon $name"; continue; }
+        icons=$((icons + 1))
+        header="$(od -An -tx1 -N 24 "$icon" | tr -d ' \n')"
+        [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the ${size}x${size} icon $name is no PNG"
+        [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "${size}x${size}" ] ||
+            fail "the ${size}x${size} icon $name is $((16#${header:32:8}))x$((16#${header:40:8}))"
+    done
 done
 
 # Debian's own checks of what was built.
-for entry in "$root"/usr/share/applications/*.desktop; do
-    out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate $(basename "$entry"): $out"
-    grep -q "^Icon=$app$" "$entry" || fail "$(basename "$entry") names another icon"
+for name in $app org.morvax.Lesen; do
+    entry="$root/usr/share/applications/$name.desktop"
+    out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate $name.desktop: $out"
+    grep -qx "Icon=$name" "$entry" || fail "$name.desktop names another icon"
 done
 grep -qx 'Categories=Game;ArcadeGame;' "$root/usr/share/applications/$app.desktop" ||
     fail "the game's desktop entry is not in Game;ArcadeGame;"
@@ -108,8 +111,10 @@ grep -qx 'key x' notice.txt || fail "installed lesen did not take its key"
 "$root/usr/games/morvax" --help >help.txt 2>&1 || fail "installed morvax --help exited $?"
 grep -q -- '--headless' help.txt || fail "installed morvax --help: $(cat help.txt)"
 
-# The installed game's window carries the icon: 64 x 64, with the night sky's black, the
-# moon's and the figure's white, the grey tombstone, the brown cross and the green grass.
+# The installed programs' windows carry their icons, 64 x 64: the game's with the night sky's
+# black, the moon's and the figure's white, the grey tombstone, the brown cross and the green
+# grass; the notice's with the face's light blue, the blue of the screen and of the eyes and
+# the light red pupils (the face's thin outline blends into its neighbours at this size).
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tools/lsan.supp"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -120,22 +125,36 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
-SDL_AUDIODRIVER=dummy "$root/usr/games/morvax" --mute >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-window="$(timeout 10 xdotool search --sync --pid "$game_pid" 2>/dev/null | head -n 1)"
-if [ -z "$window" ]; then
-    fail "no window of the installed morvax within 10 s: $(cat "$work/game.err")"
-else
-    xprop -id "$window" -notype -f _NET_WM_ICON 32x ' $0+\n' _NET_WM_ICON |
-        sed 's/^_NET_WM_ICON *//' | tr ',' '\n' | tr -d ' ' >"$work/icon.txt"
-    [ "$(sed -n 1,2p "$work/icon.txt" | tr '\n' ' ')" = "0x40 0x40 " ] ||
-        fail "the window's icon is not 64 x 64: $(head -c 200 "$work/icon.txt")"
-    [ "$(wc -l <"$work/icon.txt")" -eq $((2 + 64 * 64)) ] ||
-        fail "the window's icon has $(($(wc -l <"$work/icon.txt") - 2)) pixels"
-    for colour in ff000000:black ffffffff:white ffaaaaaa:grey ffaa5500:brown ff00aa00:green; do
-        grep -qx "0x${colour%%:*}" "$work/icon.txt" || fail "the window's icon has no ${colour#*:}"
-    done
-fi
+
+# window_icon PROGRAM COLOUR:NAME...
+window_icon() {
+    local program="$1"
+    shift
+    SDL_AUDIODRIVER=dummy "$root/usr/games/$program" --mute >"$work/$program.out" 2>"$work/$program.err" &
+    program_pid=$!
+    local window
+    window="$(timeout 10 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -n 1)"
+    if [ -z "$window" ]; then
+        fail "no window of the installed $program within 10 s: $(cat "$work/$program.err")"
+    else
+        xprop -id "$window" -notype -f _NET_WM_ICON 32x ' $0+\n' _NET_WM_ICON |
+            sed 's/^_NET_WM_ICON *//' | tr ',' '\n' | tr -d ' ' >"$work/$program.icon"
+        [ "$(sed -n 1,2p "$work/$program.icon" | tr '\n' ' ')" = "0x40 0x40 " ] ||
+            fail "$program's window icon is not 64 x 64: $(head -c 200 "$work/$program.icon")"
+        [ "$(wc -l <"$work/$program.icon")" -eq $((2 + 64 * 64)) ] ||
+            fail "$program's window icon has $(($(wc -l <"$work/$program.icon") - 2)) pixels"
+        local colour
+        for colour in "$@"; do
+            grep -qx "0x${colour%%:*}" "$work/$program.icon" ||
+                fail "$program's window icon has no ${colour#*:}"
+        done
+    fi
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=""
+}
+window_icon morvax ff000000:black ffffffff:white ffaaaaaa:grey ffaa5500:brown ff00aa00:green
+window_icon lesen ff0000aa:blue ff5555ff:light-blue ffff5555:light-red
 
 echo "package: $icons icons, $(grep -c '^[EWI]: ' "$work/lintian.txt") lintian notes"
 [ "$failures" -eq 0 ] && echo "the package installs and runs"
