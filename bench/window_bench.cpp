@@ -187,8 +187,8 @@ bool keyToFrame(Backend& backend) {
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    const std::unique_ptr<Backend> backend =
-        openWindowBackend({"window_bench", 2, false, {}}, error);
+    const std::unique_ptr<Backend> backend = openWindowBackend(
+        {.programName = "window_bench", .title = "window_bench", .scale = 2}, error);
     if (!backend) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return 1;

@@ -1,4 +1,6 @@
 // morvax: the haunted cemetery.
+#include <array>
+
 #include "game/engine/room_framework.h"
 #include "game/game.h"
 #include "game/icon.h"
@@ -6,11 +8,33 @@
 #include "runner/run_program.h"
 #include "services/square_picture.h"
 
+namespace {
+
+// The game's keys, as its help lists them.
+constexpr std::array<KeyHelp, 8> kGameKeys{{
+    {".  ,", "title menu: arrow down, up"},
+    {"-", "title menu: choose"},
+    {"p  o", "walk right, left"},
+    {"q  a", "jump right, left"},
+    {"space", "flip a lever (standing right in front of it)"},
+    {"j or J, Enter", "after a death: another round (anything else: the title)"},
+    {"0", "win screen: back to the title"},
+    {"any key", "on through the intro, the story and the controls"},
+}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The window's icon is the desktop entry's: the same scene, drawn on a console of its own.
     constexpr int kWindowIconPx = 64;
     const HeadlessRun iconScene = runHeadless(drawIconScene, {});
     const WindowIcon icon{kWindowIconPx, squarePictureRgba(iconScene.screen, iconScene.background,
                                                            kIconSquare, kWindowIconPx)};
-    return runProgram(argc, argv, "morvax", runGame, kIdlePassSeconds, icon);
+    const ProgramInfo info{
+        .name = "morvax",
+        .title = "Morvax Nightfall",
+        .summary = "Morvax Nightfall: escape from a haunted cemetery at night.",
+        .keys = kGameKeys,
+    };
+    return runProgram(argc, argv, info, runGame, kIdlePassSeconds, icon);
 }

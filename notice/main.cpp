@@ -1,7 +1,15 @@
+#include <array>
+
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
 #include "runner/run_program.h"
 #include "services/square_picture.h"
+
+namespace {
+
+constexpr std::array<KeyHelp, 1> kNoticeKeys{{{"any key", "ends the program"}}};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The window's icon is the desktop entry's: the face, drawn on a console of its own.
@@ -9,5 +17,11 @@ int main(int argc, char** argv) {
     const HeadlessRun iconScene = runHeadless(drawNoticeIconScene, {});
     const WindowIcon icon{kWindowIconPx, squarePictureRgba(iconScene.screen, iconScene.background,
                                                            kNoticeIconSquare, kWindowIconPx)};
-    return runProgram(argc, argv, "lesen", runNoticeScreen, 0.001, icon);
+    const ProgramInfo info{
+        .name = "lesen",
+        .title = "Lesen",
+        .summary = "lesen: the notice that comes with Morvax Nightfall.",
+        .keys = kNoticeKeys,
+    };
+    return runProgram(argc, argv, info, runNoticeScreen, 0.001, icon);
 }

@@ -7,8 +7,12 @@
 
 namespace {
 
+// The package both programs belong to.
+constexpr std::string_view kPackageName = "morvax";
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
+// Where an option's explanation starts in the help, so the columns line up.
+constexpr std::size_t kHelpColumn = 25;
 
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> parseNumber(std::string_view text, int low, int high) {
@@ -37,9 +41,17 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
     } else {
         if (line.recordPath) return "--record needs a window (not --headless)";
         if (line.scale != 0) return "--scale needs a window (not --headless)";
+        if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
     }
     return {};
+}
+
+// `left` padded to the help's second column, then `right`, as one line.
+std::string helpLine(std::string_view left, std::string_view right) {
+    std::string line = "  " + std::string(left);
+    line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : " ";
+    return line + std::string(right) + "\n";
 }
 
 }  // namespace
@@ -48,15 +60,34 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine line;
     bool settleGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view option = args[i];
+        // A long option may carry its value after "=": "--scale=2" is "--scale 2".
+        std::string_view option = args[i];
+        std::optional<std::string_view> attached;
+        if (const std::size_t equals = option.find('=');
+            option.starts_with("--") && equals != std::string_view::npos) {
+            attached = option.substr(equals + 1);
+            option = option.substr(0, equals);
+        }
+        const std::string name(option);
         auto fail = [](std::string message) { return CommandLineParse{std::nullopt, message}; };
-        // The value after `option`; empty when it is missing.
+        // The option's value: after "=", else the next argument, whatever it looks like.
         std::optional<std::string_view> value;
         auto takeValue = [&]() -> bool {
+            if (attached) {
+                value = attached;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             value = args[++i];
             return true;
         };
+        // Options that take no value.
+        bool* flag = option == "--help" || option == "-h"      ? &line.help
+                     : option == "--version" || option == "-V" ? &line.version
+                     : option == "--headless"                  ? &line.headless
+                     : option == "--fullscreen"                ? &line.fullscreen
+                     : option == "--mute"                      ? &line.mute
+                                                               : nullptr;
         // Options that take a file or directory name.
         std::optional<std::string>* path = option == "--screenshot" ? &line.screenshot
                                            : option == "--frames"   ? &line.framesDir
@@ -64,12 +95,9 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
                                            : option == "--record"   ? &line.recordPath
                                            : option == "--play"     ? &line.playPath
                                                                     : nullptr;
-        if (option == "--help") {
-            line.help = true;
-        } else if (option == "--headless") {
-            line.headless = true;
-        } else if (option == "--mute") {
-            line.mute = true;
+        if (flag != nullptr) {
+            if (attached) return fail(name + " takes no value");
+            *flag = true;
         } else if (option == "--keys") {
             if (line.keys) return fail("--keys given twice");
             if (!takeValue()) return fail("--keys needs a key text");
@@ -88,7 +116,6 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
             if (!scale) return fail("--scale needs a number from 1 to 8, not " + quoted(*value));
             line.scale = *scale;
         } else if (path != nullptr) {
-            const std::string name(option);
             if (*path) return fail(name + " given twice");
             if (!takeValue() || value->empty()) return fail(name + " needs a file name");
             *path = std::string(*value);
@@ -98,26 +125,49 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
             return fail("unexpected argument " + quoted(option));
         }
     }
-    if (line.help) return {line, {}};
+    if (line.help || line.version) return {line, {}};
     if (std::string error = combinationError(line, settleGiven); !error.empty())
         return {std::nullopt, error};
     return {line, {}};
 }
 
-std::string usageText(std::string_view programName) {
-    std::string usage = "usage: " + std::string(programName) + " [options]\n";
-    usage +=
-        "  --scale N              window size 640*N x 480*N (1-8; default: as large as fits)\n"
-        "  --mute                 no sound (timing unchanged)\n"
-        "  --record FILE          write down which key came at which poll\n"
-        "  --play FILE            play such a recording back (window or headless)\n"
-        "  --trace FILE           write one line per event (keys, tones, screens)\n"
-        "  --headless             no window: a virtual clock, nothing sleeps\n"
-        "  --keys STRING          headless: one key per poll (\\n Enter, \\b Backspace,\n"
-        "                         \\e Escape, \\\\ backslash, \\xHH code page 437 code HH)\n"
-        "  --settle N             headless: stop after N polls in a row without a key (200)\n"
-        "  --screenshot FILE.png  headless: the screen at the end\n"
-        "  --frames DIR           headless: every shown picture as DIR/000001.png, ...\n"
-        "  --help                 this text\n";
-    return usage;
+std::string helpText(const ProgramInfo& program) {
+    std::string text = "usage: " + std::string(program.name) + " [options]\n";
+    if (!program.summary.empty()) text += std::string(program.summary) + "\n";
+    text += "\nIn a window (without --headless):\n";
+    text += helpLine("--scale N", "window size 640*N x 480*N (1-8; default: as large as fits)");
+    text += helpLine("--fullscreen", "start in fullscreen");
+    text += helpLine("--mute", "no sound (timing unchanged)");
+    text += helpLine("--record FILE", "write down which key came at which poll");
+    text += "\nWith or without a window:\n";
+    text += helpLine("--play FILE", "play such a recording back");
+    text += helpLine("--trace FILE", "write one line per event (keys, tones, screens)");
+    text += "\nWithout a window:\n";
+    text += helpLine("--headless", "no window: a virtual clock, nothing sleeps");
+    text += helpLine("--keys STRING", "one key per poll (\\n Enter, \\b Backspace, \\e Escape,");
+    text += helpLine("", "\\\\ backslash, \\xHH code page 437 code HH)");
+    text += helpLine("--settle N", "stop after N polls in a row without a key (200)");
+    text += helpLine("--screenshot FILE.png", "the screen at the end");
+    text += helpLine("--frames DIR", "every shown picture as DIR/000001.png, ...");
+    text += "\n";
+    text += helpLine("-h, --help", "this text");
+    text += helpLine("-V, --version", "the program's version");
+    text += "A value may also be given as --option=VALUE.\n";
+    if (!program.keys.empty()) {
+        text += "\nKeys:\n";
+        for (const KeyHelp& key : program.keys) text += helpLine(key.keys, key.meaning);
+    }
+    text += "\nWindow keys (they never reach the program):\n";
+    for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
+    text +=
+        "\nExit status: 0 done, 1 a file could not be written or no display opened,\n"
+        "2 a bad command line, key text or recording.\n";
+    return text;
+}
+
+std::string versionText(const ProgramInfo& program) {
+    // GNU style: a program that is part of a larger package names the package in brackets.
+    std::string text(program.name);
+    if (program.name != kPackageName) text += " (" + std::string(kPackageName) + ")";
+    return text + " " + MORVAX_VERSION + "\n";
 }

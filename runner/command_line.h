@@ -1,13 +1,17 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "services/backends/window_backend.h"
+
 // The platform's options, the same for both programs; with none, a window opens.
 struct CommandLine {
-    bool help = false;
+    bool help = false;     // -h, --help
+    bool version = false;  // -V, --version
     bool headless = false;
     std::optional<std::string> keys;        // --keys STRING (headless)
     int settlePolls = 200;                  // --settle N (headless)
@@ -17,7 +21,9 @@ struct CommandLine {
     std::optional<std::string> recordPath;  // --record FILE (window)
     std::optional<std::string> playPath;    // --play FILE
     int scale = 0;                          // --scale N (window); 0 = fit the desktop
+    bool fullscreen = false;                // --fullscreen (window)
     bool mute = false;                      // --mute (window)
+    bool noSettings = false;                // --no-settings: the settings file is left alone
 };
 
 struct CommandLineParse {
@@ -25,5 +31,18 @@ struct CommandLineParse {
     std::string error;  // one line naming the bad option or value
 };
 
+// What a program tells the runner about itself: its name in messages, its window's title, and
+// what its help says.
+struct ProgramInfo {
+    std::string_view name;               // "morvax": messages, --version
+    std::string_view title = {};         // the window's title; empty: the name
+    std::string_view summary = {};       // one line under the usage
+    std::span<const KeyHelp> keys = {};  // the program's own keys
+};
+
+// Options and their values, as `--option value` or `--option=value`.
 CommandLineParse parseCommandLine(const std::vector<std::string_view>& args);
-std::string usageText(std::string_view programName);
+// The text of --help: usage, every option, the program's keys and the window's keys.
+std::string helpText(const ProgramInfo& program);
+// The text of --version.
+std::string versionText(const ProgramInfo& program);

@@ -112,10 +112,10 @@ std::string frameFileName(const std::string& directory, int frameNumber) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, std::string_view programName,
+int runProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(Console&)>& program, double pollIntervalSeconds,
                const WindowIcon& icon) {
-    const std::string name(programName);
+    const std::string name(info.name);
     auto complain = [&name](const std::string& message) {
         std::cerr << name << ": " << message << "\n";
     };
@@ -124,13 +124,12 @@ int runProgram(int argc, char** argv, std::string_view programName,
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const CommandLineParse parsed = parseCommandLine(args);
     if (!parsed.commandLine) {
-        complain(parsed.error);
-        std::cerr << usageText(name);
+        complain(parsed.error + "; try \"" + name + " --help\"");
         return kExitBadInput;
     }
     const CommandLine& options = *parsed.commandLine;
-    if (options.help) {
-        std::cout << usageText(name);
+    if (options.help || options.version) {
+        std::cout << (options.help ? helpText(info) : versionText(info));
         return kExitDone;
     }
 
@@ -203,7 +202,14 @@ int runProgram(int argc, char** argv, std::string_view programName,
         backend = std::move(owned);
     } else {
         std::string error;
-        backend = openWindowBackend({name, options.scale, options.mute, icon}, error);
+        WindowOptions window;
+        window.programName = name;
+        window.title = info.title.empty() ? name : std::string(info.title);
+        window.scale = options.scale;
+        window.fullscreen = options.fullscreen;
+        window.mute = options.mute;
+        window.icon = icon;
+        backend = openWindowBackend(window, error);
         if (!backend) {
             complain(error);
             abandonTrace(trace);

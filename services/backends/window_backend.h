@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/backend.h"
@@ -14,13 +16,26 @@ struct WindowIcon {
 };
 
 struct WindowOptions {
-    std::string title;  // the window's caption: the program's name
-    int scale = 0;      // initial size: 640 x 480 times this; 0 picks the largest that fits
-    bool mute = false;  // no audio device, timing unchanged
-    WindowIcon icon;    // none when empty
+    std::string programName;  // starts the window's messages on stderr: "morvax: ..."
+    std::string title;        // the window's caption
+    int scale = 0;            // initial size: 640 x 480 times this; 0 picks the largest that fits
+    bool fullscreen = false;  // starts in fullscreen
+    bool mute = false;        // no audio device, timing unchanged
+    WindowIcon icon = {};     // none when empty
 };
 
 // Opens a window showing the screen at 4:3, and the speaker. Returns nullptr with `error` set
-// when no display can be opened. Without an audio device it runs silent and says so once.
+// when no display can be opened. Without an audio device it runs silent and says so once; a
+// size larger than the screen is fitted to it, also with one line on stderr.
 // The window backend linked into the program implements it: SDL natively, the page in a browser.
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error);
+
+// A key, or keys, and what they do, as a program's help lists them.
+struct KeyHelp {
+    std::string_view keys;     // "F11, Alt+Enter"
+    std::string_view meaning;  // "fullscreen on and off"
+};
+
+// The window's own keys, which never reach the program, in the order the help lists them;
+// given by the window backend linked into the program, from the table it acts on.
+std::span<const KeyHelp> windowKeysHelp();

@@ -71,8 +71,8 @@ class RunProgram : public testing::Test {
         Outcome outcome;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        outcome.exitCode =
-            runProgram(static_cast<int>(args.size()), argv.data(), "testprog", program, 0.001);
+        outcome.exitCode = runProgram(static_cast<int>(args.size()), argv.data(),
+                                      ProgramInfo{.name = "testprog"}, program, 0.001);
         outcome.out = testing::internal::GetCapturedStdout();
         outcome.err = testing::internal::GetCapturedStderr();
         return outcome;
@@ -99,11 +99,19 @@ void echoProgram(Console& con) {
     }
 }
 
-TEST_F(RunProgram, HelpPrintsTheUsageAndRunsNothing) {
-    const Outcome outcome = run({"--help"}, counting);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_TRUE(outcome.out.starts_with("usage: testprog [options]\n")) << outcome.out;
-    EXPECT_EQ(outcome.err, "");
+TEST_F(RunProgram, HelpAndVersionPrintAndRunNothing) {
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome outcome = run({option}, counting);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_TRUE(outcome.out.starts_with("usage: testprog [options]\n")) << outcome.out;
+        EXPECT_EQ(outcome.err, "");
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome outcome = run({option}, counting);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.out, std::string("testprog (morvax) ") + MORVAX_VERSION + "\n");
+        EXPECT_EQ(outcome.err, "");
+    }
     EXPECT_EQ(programRuns_, 0);
 }
 
@@ -113,37 +121,31 @@ TEST_F(RunProgram, BadInputIsRefusedBeforeAnythingRuns) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        std::string firstLine;
-        bool withUsage;
+        std::string message;  // the one line on stderr
     };
+    const std::string tryHelp = "; try \"testprog --help\"";
     const std::vector<Case> cases = {
-        {{"--frobnicate"}, 2, "testprog: unknown option \"--frobnicate\"", true},
+        {{"--frobnicate"}, 2, "testprog: unknown option \"--frobnicate\"" + tryHelp},
+        {{"--mute=no"}, 2, "testprog: --mute takes no value" + tryHelp},
         {{"--headless", "--scale", "3"},
          2,
-         "testprog: --scale needs a window (not --headless)",
-         true},
-        {{"--headless", "--settle"}, 2, "testprog: --settle needs a number", true},
+         "testprog: --scale needs a window (not --headless)" + tryHelp},
+        {{"--headless", "--settle"}, 2, "testprog: --settle needs a number" + tryHelp},
         {{"--headless", "--trace", trace, "--keys", "ab\\z"},
          2,
-         "testprog: --keys: position 3: unknown escape \"\\z\"",
-         false},
+         "testprog: --keys: position 3: unknown escape \"\\z\""},
         {{"--headless", "--trace", trace, "--play", path("bad.rec")},
          2,
-         "testprog: " + path("bad.rec") + ": line 3: expected \"+N KEYS\" or a # comment",
-         false},
+         "testprog: " + path("bad.rec") + ": line 3: expected \"+N KEYS\" or a # comment"},
         {{"--headless", "--play", path("absent.rec")},
          1,
-         "testprog: cannot read " + path("absent.rec") + ": No such file or directory",
-         false},
+         "testprog: cannot read " + path("absent.rec") + ": No such file or directory"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.firstLine);
+        SCOPED_TRACE(c.message);
         const Outcome outcome = run(c.args, counting);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
-        const std::vector<std::string> lines = linesOf(outcome.err);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], c.firstLine);
-        EXPECT_EQ(lines.size() > 1 && lines[1].starts_with("usage: testprog"), c.withUsage);
+        EXPECT_EQ(outcome.err, c.message + "\n");
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_EQ(programRuns_, 0);

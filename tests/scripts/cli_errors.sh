@@ -28,19 +28,31 @@ expect() {
 # Help goes to stdout for both programs.
 for program in "$morvax" "$lesen"; do
     name="$(basename "$program")"
-    "$program" --help >"$work/out" 2>"$work/err" || fail "$name --help exited $?"
-    grep -q "^usage: $name \[options\]" "$work/out" || fail "$name --help printed no usage"
-    [ -s "$work/err" ] && fail "$name --help wrote to stderr"
+    for help in --help -h; do
+        "$program" $help >"$work/out" 2>"$work/err" || fail "$name $help exited $?"
+        grep -q "^usage: $name \[options\]" "$work/out" || fail "$name $help printed no usage"
+        grep -q "^  F11, Alt+Enter  *fullscreen" "$work/out" || fail "$name $help: no window keys"
+        [ -s "$work/err" ] && fail "$name $help wrote to stderr"
+    done
 done
 
-expect 2 'lesen: unknown option "--bogus"' "$lesen" --bogus
-grep -q '^usage: lesen' "$work/err" || fail "a bad command line shows no usage"
-expect 2 'morvax: unexpected argument "file"' "$morvax" file
-expect 2 'lesen: --keys needs --headless' "$lesen" --keys x
-expect 2 'lesen: --scale needs a number from 1 to 8, not "9"' "$lesen" --scale 9
-expect 2 'lesen: --settle needs a number of at least 1, not "0"' "$lesen" --headless --settle 0
-expect 2 'lesen: --record needs a window (not --headless)' "$lesen" --headless --record "$work/r"
-expect 2 'lesen: --keys and --play exclude each other' \
+# --version prints the program, the package and the version the build was given.
+version="$(sed -n 's/^project(morvax VERSION \([0-9.]*\).*/\1/p' "$3/CMakeLists.txt")"
+[ "$("$morvax" --version)" = "morvax $version" ] || fail "morvax --version: $("$morvax" --version)"
+[ "$("$lesen" -V)" = "lesen (morvax) $version" ] || fail "lesen -V: $("$lesen" -V)"
+
+# A bad command line is one line naming the fault and pointing to --help, nothing more.
+expect 2 'lesen: unknown option "--bogus"; try "lesen --help"' "$lesen" --bogus
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "a bad option printed more than one line"
+expect 2 'morvax: unexpected argument "file"; try "morvax --help"' "$morvax" file
+expect 2 'lesen: --keys needs --headless; try "lesen --help"' "$lesen" --keys x
+expect 2 'lesen: --scale needs a number from 1 to 8, not "9"; try "lesen --help"' "$lesen" --scale=9
+expect 2 'lesen: --mute takes no value; try "lesen --help"' "$lesen" --mute=1
+expect 2 'lesen: --settle needs a number of at least 1, not "0"; try "lesen --help"' \
+    "$lesen" --headless --settle 0
+expect 2 'lesen: --record needs a window (not --headless); try "lesen --help"' \
+    "$lesen" --headless --record "$work/r"
+expect 2 'lesen: --keys and --play exclude each other; try "lesen --help"' \
     "$lesen" --headless --keys x --play "$work/r"
 
 # A malformed key text names the character position.

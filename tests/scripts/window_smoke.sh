@@ -63,9 +63,9 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 SDL_AUDIODRIVER=dummy "$lesen" >"$work/lesen.out" 2>"$work/lesen.err" &
 lesen_pid=$!
-window="$(timeout 10 xdotool search --sync --name '^lesen$' 2>/dev/null | head -n 1)"
+window="$(timeout 10 xdotool search --sync --name '^Lesen$' 2>/dev/null | head -n 1)"
 if [ -z "$window" ]; then
-    fail "no window named lesen within 10 s: $(cat "$work/lesen.err")"
+    fail "no window named Lesen within 10 s: $(cat "$work/lesen.err")"
     exit 1
 fi
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,70 @@ TEST(CommandLine, HeadlessRunTakesAllItsValues) {
 
 TEST(CommandLine, WindowRunTakesAllItsValues) {
     const CommandLineParse parsed =
-        parse({"--scale", "8", "--mute", "--record", "r.txt", "--trace", "t.txt"});
+        parse({"--scale", "8", "--fullscreen", "--mute", "--record", "r.txt", "--trace", "t.txt"});
     ASSERT_TRUE(parsed.commandLine) << parsed.error;
     EXPECT_EQ(parsed.commandLine->scale, 8);
+    EXPECT_TRUE(parsed.commandLine->fullscreen);
     EXPECT_TRUE(parsed.commandLine->mute);
     EXPECT_EQ(parsed.commandLine->recordPath, "r.txt");
     EXPECT_EQ(parsed.commandLine->tracePath, "t.txt");
+}
+
+// Every option that takes a value takes it as the next argument or after "=", the same way.
+TEST(CommandLine, ValueFollowsAsNextArgumentOrAfterEquals) {
+    struct Case {
+        std::vector<std::string_view> separate;
+        std::vector<std::string_view> joined;
+    };
+    const std::vector<Case> cases = {
+        {{"--scale", "3"}, {"--scale=3"}},
+        {{"--record", "a=b.rec"}, {"--record=a=b.rec"}},  // only the first "=" splits
+        {{"--play", "p.rec"}, {"--play=p.rec"}},
+        {{"--trace", "t.txt"}, {"--trace=t.txt"}},
+        {{"--headless", "--keys", "pq"}, {"--headless", "--keys=pq"}},
+        {{"--headless", "--keys", ""}, {"--headless", "--keys="}},
+        {{"--headless", "--keys", "--x=y"}, {"--headless", "--keys=--x=y"}},
+        {{"--headless", "--settle", "9"}, {"--headless", "--settle=9"}},
+        {{"--headless", "--screenshot", "s.png"}, {"--headless", "--screenshot=s.png"}},
+        {{"--headless", "--frames", "d"}, {"--headless", "--frames=d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.joined.back()));
+        const CommandLineParse separate = parse(c.separate);
+        const CommandLineParse joined = parse(c.joined);
+        ASSERT_TRUE(separate.commandLine) << separate.error;
+        ASSERT_TRUE(joined.commandLine) << joined.error;
+        const CommandLine& a = *separate.commandLine;
+        const CommandLine& b = *joined.commandLine;
+        EXPECT_EQ(a.scale, b.scale);
+        EXPECT_EQ(a.recordPath, b.recordPath);
+        EXPECT_EQ(a.playPath, b.playPath);
+        EXPECT_EQ(a.tracePath, b.tracePath);
+        EXPECT_EQ(a.keys, b.keys);
+        EXPECT_EQ(a.settlePolls, b.settlePolls);
+        EXPECT_EQ(a.screenshot, b.screenshot);
+        EXPECT_EQ(a.framesDir, b.framesDir);
+    }
+    EXPECT_EQ(parse({"--record=a=b.rec"}).commandLine->recordPath, "a=b.rec");
+    EXPECT_EQ(parse({"--headless", "--keys=--x=y"}).commandLine->keys, "--x=y");
+    EXPECT_EQ(parse({"--scale=3"}).commandLine->scale, 3);
+}
+
+TEST(CommandLine, ShortAndLongHelpAndVersion) {
+    const std::vector<std::pair<std::vector<std::string_view>, std::pair<bool, bool>>> cases = {
+        {{"-h"}, {true, false}},
+        {{"--help"}, {true, false}},
+        {{"-V"}, {false, true}},
+        {{"--version"}, {false, true}},
+        {{"--headless", "--scale", "2", "-V"}, {false, true}},  // wins over a bad combination
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(std::string(args.back()));
+        const CommandLineParse parsed = parse(args);
+        ASSERT_TRUE(parsed.commandLine) << parsed.error;
+        EXPECT_EQ(parsed.commandLine->help, expected.first);
+        EXPECT_EQ(parsed.commandLine->version, expected.second);
+    }
 }
 
 TEST(CommandLine, PlayWorksWithAndWithoutAWindow) {
@@ -86,7 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, BadCommandLine,
     testing::Values(
         BadCase{{"--bogus"}, "unknown option \"--bogus\""},
-        BadCase{{"-h"}, "unknown option \"-h\""},
+        BadCase{{"-x"}, "unknown option \"-x\""}, BadCase{{"-"}, "unknown option \"-\""},
+        BadCase{{"--bogus=3"}, "unknown option \"--bogus\""},
+        BadCase{{"-h=1"}, "unknown option \"-h=1\""},
+        BadCase{{"--mute=yes"}, "--mute takes no value"},
+        BadCase{{"--help="}, "--help takes no value"},
+        BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
+        BadCase{{"--headless=1"}, "--headless takes no value"},
+        BadCase{{"--version=2"}, "--version takes no value"},
+        BadCase{{"--scale="}, "--scale needs a number from 1 to 8, not \"\""},
+        BadCase{{"--scale=x", "2"}, "--scale needs a number from 1 to 8, not \"x\""},
+        BadCase{{"--scale=2", "--scale", "2"}, "--scale given twice"},
+        BadCase{{"--trace="}, "--trace needs a file name"},
+        BadCase{{"--headless", "--settle="}, "--settle needs a number of at least 1, not \"\""},
         BadCase{{"game.rec"}, "unexpected argument \"game.rec\""},
         BadCase{{"--headless", "--keys"}, "--keys needs a key text"},
         BadCase{{"--headless", "--settle"}, "--settle needs a number"},
@@ -116,18 +188,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "--record", "r"}, "--record needs a window (not --headless)"},
         BadCase{{"--headless", "--scale", "2"}, "--scale needs a window (not --headless)"},
         BadCase{{"--mute", "--headless"}, "--mute needs a window (not --headless)"},
+        BadCase{{"--fullscreen", "--headless"}, "--fullscreen needs a window (not --headless)"},
         BadCase{{"--headless", "--keys", "x", "--play", "p"},
                 "--keys and --play exclude each other"},
         BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"}));
 
-TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
-    const std::string usage = usageText("lesen");
-    EXPECT_TRUE(usage.starts_with("usage: lesen ")) << usage;
+TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
+    constexpr std::array<KeyHelp, 2> kKeys{{{"p  o", "walk right, left"}, {"0", "win screen"}}};
+    const std::string help =
+        helpText({.name = "lesen", .title = "Lesen", .summary = "a summary line", .keys = kKeys});
+    EXPECT_TRUE(help.starts_with("usage: lesen [options]\na summary line\n")) << help;
     for (const char* option :
-         {"--help", "--headless", "--keys STRING", "--settle N", "--screenshot FILE.png",
-          "--frames DIR", "--trace FILE", "--record FILE", "--play FILE", "--scale N", "--mute"}) {
-        EXPECT_NE(usage.find(option), std::string::npos) << option;
+         {"-h, --help", "-V, --version", "--headless", "--keys STRING", "--settle N",
+          "--screenshot FILE.png", "--frames DIR", "--trace FILE", "--record FILE", "--play FILE",
+          "--scale N", "--fullscreen", "--mute", "--option=VALUE"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    // Each key with its meaning on one line, the columns lined up.
+    std::vector<KeyHelp> keys(kKeys.begin(), kKeys.end());
+    const std::span<const KeyHelp> windowKeys = windowKeysHelp();
+    ASSERT_FALSE(windowKeys.empty());
+    keys.insert(keys.end(), windowKeys.begin(), windowKeys.end());
+    for (const KeyHelp& key : keys) {
+        const std::size_t at = help.find("\n  " + std::string(key.keys) + " ");
+        ASSERT_NE(at, std::string::npos) << key.keys;
+        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(line.find(key.meaning), 25u) << line;
+    }
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndThePackage) {
+    EXPECT_EQ(versionText({.name = "morvax"}), std::string("morvax ") + MORVAX_VERSION + "\n");
+    EXPECT_EQ(versionText({.name = "lesen"}),
+              std::string("lesen (morvax) ") + MORVAX_VERSION + "\n");
 }
 
 }  // namespace

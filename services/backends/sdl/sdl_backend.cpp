@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +19,9 @@
 
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/backends/sdl/sdl_x11.h"
+#include "services/backends/sdl/window_keys.h"
 #include "services/backends/sdl/window_picture.h"
+#include "services/backends/sdl/window_size.h"
 #include "services/codepage.h"
 #include "services/screenshot/png.h"
 #include "services/tone_stream.h"
@@ -45,9 +48,6 @@ constexpr double kDeadlineSlackSeconds = 0.0005;
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
 // often while waits follow each other.
 constexpr double kPumpIntervalSeconds = 0.5;
-// The window shows the 640 x 350 picture at 4:3, so its natural height is 480.
-constexpr int kWindowUnitWidth = 640;
-constexpr int kWindowUnitHeight = 480;
 
 // BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
 struct ScanCodeKey {
@@ -130,15 +130,17 @@ class SdlBackend final : public Backend {
 
   private:
     void openAudio(bool mute);
-    int initialScale(int requested) const;
+    WindowSize initialSize(int scale) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
+    void doWindowAction(WindowAction action);
     void toggleFullscreen();
     void saveScreenshot() const;
     void close();
 
+    std::string programName_;
     std::string title_;
     bool sdlStarted_ = false;
     bool open_ = false;
@@ -168,6 +170,7 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::start(const WindowOptions& options, std::string& error) {
+    programName_ = options.programName;
     title_ = options.title;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -183,16 +186,17 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    const int scale = initialScale(options.scale);
+    const WindowSize size = initialSize(options.scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowUnitWidth * scale, kWindowUnitHeight * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               size.width, size.height, flags);
     SDL_Surface* pixels = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
     if (pixels == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kWindowUnitWidth / 4, kWindowUnitHeight / 4);
+    SDL_SetWindowMinimumSize(window_, kWindowUnit.width / 4, kWindowUnit.height / 4);
     setIcon(window_, options.icon);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
@@ -212,11 +216,27 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-int SdlBackend::initialScale(int requested) const {
-    if (requested > 0) return requested;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    return std::max(1, std::min(usable.w / kWindowUnitWidth, usable.h / kWindowUnitHeight));
+WindowSize SdlBackend::initialSize(int scale) const {
+    WindowSize usable;
+    if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        usable = {bounds.w, bounds.h};
+    }
+    // Without a scale, the largest whole one that fits.
+    if (scale <= 0) {
+        if (usable.width <= 0 || usable.height <= 0) return kWindowUnit;
+        return fitWindow({std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                         usable);
+    }
+    const WindowSize wanted = scaledWindow(scale);
+    const WindowSize fitted = fitWindow(wanted, usable);
+    if (!(fitted == wanted)) {
+        std::fprintf(
+            stderr,
+            "%s: a window of %d x %d does not fit the screen (%d x %d); it opens at %d x %d\n",
+            programName_.c_str(), wanted.width, wanted.height, usable.width, usable.height,
+            fitted.width, fitted.height);
+    }
+    return fitted;
 }
 
 void SdlBackend::openAudio(bool mute) {
@@ -237,7 +257,7 @@ void SdlBackend::openAudio(bool mute) {
         if (audio_ == 0) reason = SDL_GetError();
     }
     if (audio_ == 0) {
-        std::fprintf(stderr, "%s: no audio device (%s); running silent\n", title_.c_str(),
+        std::fprintf(stderr, "%s: no audio device (%s); running silent\n", programName_.c_str(),
                      reason.c_str());
         return;
     }
@@ -331,14 +351,9 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
     const SDL_Keycode key = event.keysym.sym;
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     // The window's own keys; the program never sees them.
-    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
-        if (event.repeat == 0) toggleFullscreen();
-        return;
-    }
-    if (key == SDLK_F12) {
-        if (event.repeat == 0) saveScreenshot();
+    if (const std::optional<WindowAction> action = windowActionOf(key, event.keysym.mod)) {
+        if (event.repeat == 0) doWindowAction(*action);
         return;
     }
     // Keys with a character arrive as text input; these have none there.
@@ -373,6 +388,17 @@ void SdlBackend::showFrame() {
     stats_.drawingSeconds += stats_.lastShownSeconds - now;
 }
 
+void SdlBackend::doWindowAction(WindowAction action) {
+    switch (action) {
+        case WindowAction::ToggleFullscreen:
+            toggleFullscreen();
+            break;
+        case WindowAction::SaveScreenshot:
+            saveScreenshot();
+            break;
+    }
+}
+
 void SdlBackend::toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -383,14 +409,14 @@ void SdlBackend::saveScreenshot() const {
     std::string name;
     std::error_code ignored;
     for (int n = 1;; ++n) {
-        name = title_ + "-" + std::to_string(n) + ".png";
+        name = programName_ + "-" + std::to_string(n) + ".png";
         if (!std::filesystem::exists(name, ignored)) break;
     }
     const std::string problem = writeScreenPng(name, latest_, latestBackground_);
     if (problem.empty()) {
-        std::fprintf(stderr, "%s: screenshot %s\n", title_.c_str(), name.c_str());
+        std::fprintf(stderr, "%s: screenshot %s\n", programName_.c_str(), name.c_str());
     } else {
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
     }
 }
 

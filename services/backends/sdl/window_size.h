@@ -1,0 +1,19 @@
+#pragma once
+
+// A window's size in pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window shows the 640 x 350 picture at 4:3, so its natural size is 640 x 480.
+inline constexpr WindowSize kWindowUnit{640, 480};
+
+// 640 x 480 times `scale`.
+WindowSize scaledWindow(int scale);
+
+// `wanted` if it fits into `usable`; else the largest multiple of 640 x 480 that does, or,
+// on a screen smaller than that, the largest 4:3 size that does. An empty `usable` (the screen
+// is unknown) fits everything.
+WindowSize fitWindow(WindowSize wanted, WindowSize usable);
