@@ -9,7 +9,10 @@
 
 // The whole program's life on the platform: reads the command line, opens the window or the
 // headless console, runs `program` on it, writes the requested outputs and gives the exit
-// code (0 done, 1 a file or the display failed, 2 a bad command line, script or recording).
+// code: 0 done; 1 an input could not be read, an output could not be written or the display
+// failed or was lost; 2 a bad command line, key text or recording, a recording beyond its
+// limits, or outputs that would overwrite each other or the recording played; 128 + the
+// signal's number when SIGINT, SIGTERM or SIGHUP ended the run (its outputs written).
 // A window shows `icon`, if it has one.
 int runProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(Console&)>& program, double pollIntervalSeconds = 0.001,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "services/framebuffer.h"
 #include "services/key_queue.h"
 
@@ -27,4 +29,8 @@ class Backend {
 
     // False once the user has closed the window; the console then stops the program.
     virtual bool open() const = 0;
+
+    // Why the window ended other than by the user closing it (the connection to the display
+    // was lost, say), as one line for the user; "" when it did not.
+    virtual std::string failure() const { return {}; }
 };

@@ -10,6 +10,7 @@
 #include "services/codepage.h"
 #include "services/font.h"
 #include "services/melody.h"
+#include "services/stop_request.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ double soundingFrequencyHz(double requestedHz) {
 }
 
 Console::Console(Backend& backend, ConsoleSettings settings)
-    : backend_(backend), settings_(std::move(settings)), randomState_(kRandomSeed) {}
+    : backend_(backend), settings_(std::move(settings)), randomState_(kRandomSeed) {
+    if (settings_.script) scripted_.emplace(*settings_.script);
+}
 
 // --- Screen -------------------------------------------------------------------------------
 
@@ -283,17 +286,16 @@ void Console::plotPoint(int x, int y, int colour) {
 // --- Keyboard -----------------------------------------------------------------------------
 
 std::string Console::nextKey() {
-    const std::vector<ScriptedKey>* scripted = settings_.script ? &settings_.script->keys : nullptr;
-    if (scripted != nullptr && nextScripted_ < scripted->size()) {
+    if (scripted_ && !scripted_->done()) {
         // While the script lasts it alone types; what the user types meanwhile is dropped.
         keys_.clear();
-        while (nextScripted_ < scripted->size() && (*scripted)[nextScripted_].poll < pollCount_) {
-            ++nextScripted_;
+        while (!scripted_->done() && scripted_->current().poll < pollCount_) scripted_->next();
+        if (!scripted_->done() && scripted_->current().poll == pollCount_) {
+            std::string key = scripted_->current().key;
+            scripted_->next();
+            return key;
         }
-        if (nextScripted_ < scripted->size() && (*scripted)[nextScripted_].poll == pollCount_) {
-            return (*scripted)[nextScripted_++].key;
-        }
-        if (nextScripted_ < scripted->size()) {
+        if (!scripted_->done()) {
             idlePollsInRow_ = 0;
             return {};
         }
@@ -309,6 +311,7 @@ std::string Console::nextKey() {
 }
 
 std::string Console::pollKey() {
+    if (stopRequest() != 0) stop();
     if (stopped_) return {};
     presentIfChanged();
     ++pollCount_;
@@ -320,7 +323,7 @@ std::string Console::pollKey() {
     std::string key = nextKey();
     if (key.empty()) return {};
     trace("key " + describeKey(key));
-    if (settings_.recordKeys) recorded_.keys.push_back({pollCount_, key});
+    if (settings_.recordKeys) recorded_.append(pollCount_, key);
     return key;
 }
 
@@ -364,7 +367,7 @@ std::string Console::waitForKey() {
 
 void Console::waitUntil(double deadlineSeconds) {
     if (stopped_) return;
-    if (!backend_.waitUntil(deadlineSeconds, keys_)) stop();
+    if (!backend_.waitUntil(deadlineSeconds, keys_) || stopRequest() != 0) stop();
 }
 
 void Console::soundTone(double frequencyHz, double durationSeconds) {

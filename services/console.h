@@ -35,6 +35,8 @@ struct ConsoleSettings {
 class Console {
   public:
     Console(Backend& backend, ConsoleSettings settings = {});
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // --- Screen -------------------------------------------------------------------------
     void openScreen();
@@ -84,8 +86,9 @@ class Console {
     // Adds a line to the trace ("room 3", "death", ...); the services add their own.
     void trace(std::string_view event);
     void setTraceSink(std::function<void(std::string_view)> sink);
-    // True once the run has ended (window closed, or a headless run settled). From then on
-    // every operation returns at once and changes nothing, so the program unwinds quickly.
+    // True once the run has ended (window closed, a headless run settled, or a stop request
+    // from a signal, see stop_request.h). From then on every operation returns at once and
+    // changes nothing, so the program unwinds quickly.
     bool stopped() const { return stopped_; }
     void stop() { stopped_ = true; }
 
@@ -122,7 +125,7 @@ class Console {
     double toneEnd_ = 0.0;
     long pollCount_ = 0;
     long idlePollsInRow_ = 0;
-    std::size_t nextScripted_ = 0;
+    std::optional<KeyScript::Reader> scripted_;  // the script's next key
     KeyScript recorded_;
     std::uint64_t randomState_;
 };

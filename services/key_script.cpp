@@ -15,8 +15,6 @@ constexpr char kBackspace = '\x08';
 constexpr char kEscape = '\x1b';
 // The longest run of keys formatRecording puts on one line, so a recording stays readable.
 constexpr std::size_t kKeysPerLine = 40;
-// A poll count with more digits than this is no real run's.
-constexpr std::size_t kMaxPollDigits = 12;
 constexpr std::string_view kRecordingHeader = "# morvax key recording";
 
 int hexDigit(char c) {
@@ -37,22 +35,29 @@ bool isCp437Letter(std::uint8_t code) {
            (code >= 224 && code <= 235) || code == 237 || code == 238;
 }
 
-struct KeysParse {
-    std::vector<std::string> keys;
-    std::string error;  // "position N: ..." (N counts characters from 1)
+// The longest key in a key text: "\x00\xHH".
+constexpr std::size_t kLongestKeyBytes = 8;
+
+struct KeysRead {
+    std::size_t bytes = 0;       // of the text, read
+    std::size_t characters = 0;  // of the text, read
+    std::string error;           // "position N: ..." (N counts characters from 1)
 };
 
-// The keys of a --keys text, in order.
-KeysParse parseKeys(std::string_view text) {
-    KeysParse result;
+// Reads the keys of a --keys text from its start, handing each to `take` (which returns ""
+// or why it cannot take one more). With `final` false only keys that end at least
+// kLongestKeyBytes before the end are read, so a key cut off by the end of a piece waits
+// for the next. `characterBase` counts the characters before `text`, for messages.
+template <typename Take>
+KeysRead readKeys(std::string_view text, bool final, std::size_t characterBase, Take&& take) {
+    KeysRead result;
     std::size_t pos = 0;
-    std::size_t character = 0;  // 1-based position of the character being read
+    std::size_t character = characterBase;  // 1-based position of the character being read
     auto fail = [&](std::size_t at, const std::string& what) {
-        result.keys.clear();
         result.error = "position " + std::to_string(at) + ": " + what;
         return result;
     };
-    // "\xHH" at `pos` (the backslash); advances past it. -1 when malformed.
+    // "\xHH" at `at` (the backslash): its code, or -1 when malformed.
     auto hexEscape = [&](std::size_t at) -> int {
         if (at + 3 >= text.size()) return -1;
         const int high = hexDigit(text[at + 2]);
@@ -60,53 +65,67 @@ KeysParse parseKeys(std::string_view text) {
         if (text[at + 1] != 'x' || high < 0 || low < 0) return -1;
         return high * 16 + low;
     };
-    while (pos < text.size()) {
+    while (pos < text.size() && (final || text.size() - pos >= kLongestKeyBytes)) {
         ++character;
+        const std::size_t keyStart = character;
         const char c = text[pos];
+        std::string key;
         if (c == '\\') {
             if (pos + 1 >= text.size()) return fail(character, "backslash at the end");
             const char escape = text[pos + 1];
             if (escape == 'n' || escape == 'b' || escape == 'e' || escape == '\\') {
-                const char key = escape == 'n'   ? kEnter
-                                 : escape == 'b' ? kBackspace
-                                 : escape == 'e' ? kEscape
-                                                 : '\\';
-                result.keys.emplace_back(1, key);
+                key = std::string(1, escape == 'n'   ? kEnter
+                                     : escape == 'b' ? kBackspace
+                                     : escape == 'e' ? kEscape
+                                                     : '\\');
                 pos += 2;
                 character += 1;
-                continue;
-            }
-            if (escape != 'x') {
+            } else if (escape != 'x') {
                 return fail(character, "unknown escape \"\\" + std::string(1, escape) + "\"");
+            } else {
+                const int code = hexEscape(pos);
+                if (code < 0) return fail(character, "\\x needs two hex digits");
+                pos += 4;
+                character += 3;
+                if (code != 0) {
+                    key = std::string(1, static_cast<char>(code));
+                } else {
+                    // A key without a character: code 0, then its scan code.
+                    const int scan = pos < text.size() && text[pos] == '\\' ? hexEscape(pos) : -1;
+                    if (scan < 0) {
+                        return fail(character - 3, "\\x00 needs a scan code \\xHH after it");
+                    }
+                    key = std::string(1, '\0') + static_cast<char>(scan);
+                    pos += 4;
+                    character += 4;
+                }
             }
-            const int code = hexEscape(pos);
-            if (code < 0) return fail(character, "\\x needs two hex digits");
-            pos += 4;
-            character += 3;
-            if (code != 0) {
-                result.keys.emplace_back(1, static_cast<char>(code));
-                continue;
+        } else {
+            const std::size_t start = pos;
+            const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
+            if (!codePoint) return fail(character, "invalid UTF-8");
+            if (*codePoint == 0) return fail(character, "a NUL character is no key");
+            const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint);
+            if (!code) {
+                return fail(character, "\"" + std::string(text.substr(start, pos - start)) +
+                                           "\" is not in code page 437");
             }
-            // A key without a character: code 0, then its scan code.
-            const int scan = pos < text.size() && text[pos] == '\\' ? hexEscape(pos) : -1;
-            if (scan < 0) return fail(character - 3, "\\x00 needs a scan code \\xHH after it");
-            result.keys.push_back(std::string(1, '\0') + static_cast<char>(scan));
-            pos += 4;
-            character += 4;
-            continue;
+            key = std::string(1, static_cast<char>(*code));
         }
-        const std::size_t start = pos;
-        const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
-        if (!codePoint) return fail(character, "invalid UTF-8");
-        if (*codePoint == 0) return fail(character, "a NUL character is no key");
-        const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint);
-        if (!code) {
-            return fail(character, "\"" + std::string(text.substr(start, pos - start)) +
-                                       "\" is not in code page 437");
+        if (std::string refused = take(std::move(key)); !refused.empty()) {
+            return fail(keyStart, refused);
         }
-        result.keys.emplace_back(1, static_cast<char>(*code));
+        result.bytes = pos;
+        result.characters = character - characterBase;
     }
     return result;
+}
+
+// The unread KEYS of a line are read once this many bytes have come.
+constexpr std::size_t kKeysReadAhead = 4096;
+
+std::string tooManyKeys(const KeyScriptLimits& limits) {
+    return "more than " + std::to_string(limits.maxKeys) + " keys, the most a script may hold";
 }
 
 bool isBlank(char c) {
@@ -121,59 +140,219 @@ std::string recordedKey(std::string_view key) {
 
 }  // namespace
 
-KeyScriptParse parseKeyText(std::string_view text) {
-    KeysParse parsed = parseKeys(text);
-    if (!parsed.error.empty()) return {std::nullopt, parsed.error};
+KeyScript::KeyScript(const std::vector<ScriptedKey>& keys) {
+    for (const ScriptedKey& key : keys) append(key.poll, key.key);
+}
+
+void KeyScript::append(long poll, std::string_view key) {
+    // The distance from the previous key's poll, seven bits a byte, low bits first.
+    auto distance = static_cast<std::uint64_t>(poll - lastPoll_);
+    while (distance >= 0x80) {
+        bytes_ += static_cast<char>(0x80 | (distance & 0x7F));
+        distance >>= 7;
+    }
+    bytes_ += static_cast<char>(distance);
+    // A key without a character is "\0" and its scan code; every other key is one byte.
+    bytes_ += key.empty() ? '\0' : key[0];
+    if (key.empty() || key[0] == '\0') bytes_ += key.size() > 1 ? key[1] : '\0';
+    lastPoll_ = poll;
+    ++count_;
+}
+
+std::vector<ScriptedKey> KeyScript::keys() const {
+    std::vector<ScriptedKey> all;
+    all.reserve(count_);
+    for (Reader reader(*this); !reader.done(); reader.next()) all.push_back(reader.current());
+    return all;
+}
+
+KeyScript::Reader::Reader(const KeyScript& script) : script_(&script), left_(script.count_) {
+    if (left_ > 0) decode();
+}
+
+void KeyScript::Reader::next() {
+    if (left_ == 0) return;
+    if (--left_ > 0) decode();
+}
+
+void KeyScript::Reader::decode() {
+    const std::string& bytes = script_->bytes_;
+    std::uint64_t distance = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<std::uint8_t>(bytes[offset_++]);
+        distance |= std::uint64_t{byte & 0x7Fu} << shift;
+        if ((byte & 0x80) == 0) break;
+    }
+    current_.poll += static_cast<long>(distance);
+    current_.key.assign(1, bytes[offset_++]);
+    if (current_.key[0] == '\0') current_.key += bytes[offset_++];
+}
+
+KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits) {
     KeyScript script;
     long poll = 0;
-    for (std::string& key : parsed.keys) script.keys.push_back({++poll, std::move(key)});
+    const KeysRead read = readKeys(text, true, 0, [&](std::string key) -> std::string {
+        if (static_cast<long>(script.size()) >= limits.maxKeys) return tooManyKeys(limits);
+        script.append(++poll, key);
+        return {};
+    });
+    if (!read.error.empty()) return {std::nullopt, read.error};
     return {std::move(script), {}};
 }
 
-KeyScriptParse parseRecording(std::string_view fileText) {
-    KeyScript script;
-    long poll = 0;
-    std::size_t lineNumber = 0;
-    std::size_t lineStart = 0;
-    while (lineStart < fileText.size()) {
-        ++lineNumber;
-        std::size_t lineEnd = fileText.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = fileText.size();
-        std::string_view line = fileText.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        auto fail = [&](const std::string& what) {
-            return KeyScriptParse{std::nullopt, "line " + std::to_string(lineNumber) + ": " + what};
-        };
+KeyScriptParse parseRecording(std::string_view fileText, const KeyScriptLimits& limits) {
+    RecordingReader reader(limits);
+    reader.feed(fileText);
+    return reader.finish();
+}
 
-        std::size_t i = 0;
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size() || line[i] == '#') continue;
-        if (line[i] != '+') return fail("expected \"+N KEYS\" or a # comment");
-        ++i;
-        const std::size_t digitsStart = i;
-        long emptyPolls = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-            if (i - digitsStart >= kMaxPollDigits) return fail("poll count too large");
-            emptyPolls = emptyPolls * 10 + (line[i] - '0');
-            ++i;
+void RecordingReader::fail(const std::string& what) {
+    if (error_.empty()) error_ = "line " + std::to_string(line_) + ": " + what;
+}
+
+bool RecordingReader::feed(std::string_view piece) {
+    for (const char c : piece) {
+        if (!error_.empty()) return false;
+        if (!pastHead_) {
+            // A UTF-8 byte-order mark, which some editors put first, is no part of the text.
+            constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+            head_ += c;
+            if (kByteOrderMark.starts_with(head_)) {
+                if (head_.size() < kByteOrderMark.size()) continue;
+                head_.clear();
+                pastHead_ = true;
+                continue;
+            }
+            pastHead_ = true;
+            const std::string head = std::move(head_);
+            head_.clear();
+            for (const char h : head) take(h);
+            continue;
         }
-        if (i == digitsStart) return fail("missing poll count after \"+\"");
-        if (i == line.size() || !isBlank(line[i])) {
-            if (i == line.size()) return fail("missing keys after \"+N\"");
-            return fail("expected a blank after the poll count");
-        }
-        while (i < line.size() && isBlank(line[i])) ++i;
-        const std::size_t keysStart = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        if (i == keysStart) return fail("missing keys after \"+N\"");
-        // Whatever follows the keys after a blank is a comment.
-        KeysParse keys = parseKeys(line.substr(keysStart, i - keysStart));
-        if (!keys.error.empty()) return fail("keys " + keys.error);
-        poll += emptyPolls;
-        for (std::string& key : keys.keys) script.keys.push_back({++poll, std::move(key)});
+        take(c);
     }
-    return {std::move(script), {}};
+    if (state_ == State::Keys && error_.empty()) readKeys(false);
+    return error_.empty();
+}
+
+void RecordingReader::take(char c) {
+    if (!error_.empty()) return;
+    if (afterCr_) {
+        afterCr_ = false;
+        if (c == '\n') return;
+    }
+    const bool lineEnd = c == '\n' || c == '\r';
+    switch (state_) {
+        case State::LineStart:
+            if (lineEnd || isBlank(c)) break;
+            if (c == '#') {
+                state_ = State::Comment;
+            } else if (c == '+') {
+                state_ = State::Count;
+                count_ = 0;
+                haveDigit_ = false;
+            } else {
+                return fail("expected \"+N KEYS\" or a # comment");
+            }
+            break;
+        case State::Comment:
+        case State::AfterKeys:
+            break;
+        case State::Count:
+            if (c >= '0' && c <= '9') {
+                count_ = count_ * 10 + (c - '0');
+                haveDigit_ = true;
+                if (count_ > limits_.maxPollsPerLine) {
+                    return fail("poll count above " + std::to_string(limits_.maxPollsPerLine) +
+                                ", the most one line may wait");
+                }
+            } else if (!haveDigit_) {
+                return fail("missing poll count after \"+\"");
+            } else if (lineEnd) {
+                return fail("missing keys after \"+N\"");
+            } else if (isBlank(c)) {
+                state_ = State::BeforeKeys;
+            } else {
+                return fail("expected a blank after the poll count");
+            }
+            break;
+        case State::BeforeKeys:
+            if (lineEnd) return fail("missing keys after \"+N\"");
+            if (isBlank(c)) break;
+            if (poll_ > limits_.maxTotalPolls - count_) {
+                return fail("the polls add up to more than " +
+                            std::to_string(limits_.maxTotalPolls) +
+                            ", the most a recording may count");
+            }
+            poll_ += count_;
+            state_ = State::Keys;
+            keys_.assign(1, c);
+            keysCharacter_ = 0;
+            break;
+        case State::Keys:
+            if (lineEnd || isBlank(c)) {
+                readKeys(true);
+                // Whatever follows the keys after a blank is a comment.
+                state_ = State::AfterKeys;
+            } else {
+                keys_ += c;
+                // Read as it comes, so a line of a million keys holds only a few bytes.
+                if (keys_.size() >= kKeysReadAhead) readKeys(false);
+            }
+            break;
+    }
+    if (lineEnd && error_.empty()) {
+        state_ = State::LineStart;
+        ++line_;
+        afterCr_ = c == '\r';
+    }
+}
+
+void RecordingReader::readKeys(bool final) {
+    const KeysRead read = ::readKeys(keys_, final, static_cast<std::size_t>(keysCharacter_),
+                                     [this](std::string key) -> std::string {
+                                         if (static_cast<long>(script_.size()) >= limits_.maxKeys) {
+                                             return tooManyKeys(limits_);
+                                         }
+                                         if (poll_ >= limits_.maxTotalPolls) {
+                                             return "the polls add up to more than " +
+                                                    std::to_string(limits_.maxTotalPolls) +
+                                                    ", the most a recording may count";
+                                         }
+                                         script_.append(++poll_, key);
+                                         return {};
+                                     });
+    if (!read.error.empty()) return fail("keys " + read.error);
+    keys_.erase(0, read.bytes);
+    keysCharacter_ += static_cast<long>(read.characters);
+}
+
+KeyScriptParse RecordingReader::finish() {
+    if (error_.empty() && !pastHead_) {
+        pastHead_ = true;
+        const std::string head = std::move(head_);
+        head_.clear();
+        for (const char h : head) take(h);
+    }
+    if (error_.empty()) {
+        // The last line needs no line end.
+        switch (state_) {
+            case State::Count:
+                fail(haveDigit_ ? "missing keys after \"+N\"" : "missing poll count after \"+\"");
+                break;
+            case State::BeforeKeys:
+                fail("missing keys after \"+N\"");
+                break;
+            case State::Keys:
+                readKeys(true);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!error_.empty()) return {std::nullopt, error_};
+    state_ = State::LineStart;
+    return {std::move(script_), {}};
 }
 
 std::string formatRecording(const KeyScript& script) {
@@ -181,7 +360,8 @@ std::string formatRecording(const KeyScript& script) {
     out += '\n';
     long lastPoll = 0;
     std::size_t keysOnLine = 0;
-    for (const ScriptedKey& key : script.keys) {
+    for (KeyScript::Reader reader(script); !reader.done(); reader.next()) {
+        const ScriptedKey& key = reader.current();
         const long emptyPolls = key.poll > lastPoll ? key.poll - lastPoll - 1 : 0;
         if (keysOnLine == 0 || emptyPolls > 0 || keysOnLine == kKeysPerLine) {
             if (keysOnLine > 0) out += '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,12 +10,59 @@
 // not, so the same script gives the same game (every random draw happens in program order).
 struct ScriptedKey {
     long poll = 0;
-    std::string key;  // as KeyQueue holds it
+    std::string key;  // as KeyQueue holds it: one byte, or "\0" and a scan code
 };
 
-struct KeyScript {
-    std::vector<ScriptedKey> keys;  // in increasing poll order
+// Keys by poll, in increasing poll order, kept compact: each key is the distance of its poll
+// from the previous key's (a variable-length number, one byte for the next few hundred polls)
+// and its one or two bytes, so a long recording costs a few bytes a key.
+class KeyScript {
+  public:
+    KeyScript() = default;
+    KeyScript(const std::vector<ScriptedKey>& keys);  // NOLINT: written as a list in tests
+
+    // Appends `key` at `poll`, which must lie after the last key's poll.
+    void append(long poll, std::string_view key);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    long lastPoll() const { return lastPoll_; }
+    // The memory the keys take, in bytes.
+    std::size_t storedBytes() const { return bytes_.capacity(); }
+    // Every key, unpacked, in order.
+    std::vector<ScriptedKey> keys() const;
+
+    // Walks the keys in order: current() is valid until done().
+    class Reader {
+      public:
+        explicit Reader(const KeyScript& script);
+        bool done() const { return left_ == 0; }
+        const ScriptedKey& current() const { return current_; }
+        void next();
+
+      private:
+        void decode();
+        const KeyScript* script_;
+        std::size_t offset_ = 0;
+        std::size_t left_;
+        ScriptedKey current_;
+    };
+
+  private:
+    std::string bytes_;
+    std::size_t count_ = 0;
+    long lastPoll_ = 0;
 };
+
+// What a key text or a recording may hold at most. A run beyond these is no real one, and
+// no count can overflow within them.
+struct KeyScriptLimits {
+    long maxKeys = 1L << 24;               // 16777216 keys
+    long maxPollsPerLine = 1'000'000'000;  // the N of one "+N KEYS" line
+    long maxTotalPolls = 1L << 62;         // the poll of the last key
+};
+inline constexpr KeyScriptLimits kKeyScriptLimits{};
+// The largest recording file that is read, in bytes (64 MiB).
+inline constexpr long kMaxRecordingBytes = 64L << 20;
 
 // The result of reading a key text or a recording: the script, or what is wrong and where.
 struct KeyScriptParse {
@@ -24,17 +72,52 @@ struct KeyScriptParse {
 
 // Reads a --keys text: one key per poll from poll 1 on. "\n" Enter, "\b" Backspace, "\e" Escape,
 // "\\" a backslash, "\xHH" the key with CP437 code HH; UTF-8 letters are their CP437 keys.
-KeyScriptParse parseKeyText(std::string_view text);
+KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits = {});
 
-// Reads a recording. A recording is text, one entry a line (LF or CRLF):
+// Reads a recording. A recording is text, one entry a line (ended by LF, CRLF or a bare CR; a
+// UTF-8 byte-order mark at the start is skipped):
 //   - a line whose first non-blank character is "#" is a comment; blank lines are ignored;
 //   - every other line is "+N KEYS": N polls without a key (N >= 0, decimal), then the keys of
 //     KEYS on consecutive polls. KEYS is a --keys text without blanks (a space key is "\x20")
 //     and follows "+N" after one or more blanks; anything after a blank behind KEYS is a comment.
 // Polls count from 1 over the whole run, so "+0 xx" then "+3 -" types x at polls 1 and 2 and
 // "-" at poll 6. formatRecording begins with the line "# morvax key recording"; reading does
-// not need it. A malformed line gives "line L: ..." (L counts from 1).
-KeyScriptParse parseRecording(std::string_view fileText);
+// not need it. A malformed line gives "line L: ..." (L counts from 1), and so does a line that
+// goes beyond `limits`.
+KeyScriptParse parseRecording(std::string_view fileText, const KeyScriptLimits& limits = {});
+
+// Reads a recording piece by piece as it comes from a file, holding no more than the keys
+// read so far and a few bytes of the line being read; the same result as parseRecording on the
+// whole text, however it is cut.
+class RecordingReader {
+  public:
+    explicit RecordingReader(const KeyScriptLimits& limits = {}) : limits_(limits) {}
+    // Reads the next piece; false once the recording is known to be malformed.
+    bool feed(std::string_view piece);
+    // Ends the reading: the script, or what is wrong and where.
+    KeyScriptParse finish();
+
+  private:
+    enum class State { LineStart, Comment, Count, BeforeKeys, Keys, AfterKeys };
+    void take(char c);
+    void endLine();
+    void readKeys(bool final);
+    void fail(const std::string& what);
+
+    KeyScriptLimits limits_;
+    KeyScript script_;
+    State state_ = State::LineStart;
+    std::string head_;  // the first bytes, until it is clear whether they are a BOM
+    bool pastHead_ = false;
+    bool afterCr_ = false;  // a CR ended the last line: an LF right after it belongs to it
+    long line_ = 1;
+    long count_ = 0;  // the N being read
+    bool haveDigit_ = false;
+    long poll_ = 0;           // the poll of the last key
+    std::string keys_;        // the unread rest of the line's KEYS
+    long keysCharacter_ = 0;  // characters of KEYS read before keys_
+    std::string error_;
+};
 
 // Writes keys as a recording that parseRecording reads back to the same script.
 std::string formatRecording(const KeyScript& script);

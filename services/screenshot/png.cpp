@@ -2,57 +2,46 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "services/atomic_file.h"
 
 namespace {
 
 constexpr int kChannels = 3;
 
-std::string failure(const std::string& path, const std::string& reason) {
-    return "cannot write " + path + ": " + reason;
-}
-
-}  // namespace
-
-namespace {
-
-// Encodes `bytes` (`format` pixels, row by row) beside `path`, then renames it into place.
-std::string writePng(const std::string& path, int width, int height, png_uint_32 format,
-                     const std::vector<png_byte>& bytes) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return failure(path, std::strerror(errno));
-
+// The PNG of `bytes` (`format` pixels, row by row); nothing, with `error` set, if the encoder
+// fails.
+std::optional<std::string> encodePng(int width, int height, png_uint_32 format,
+                                     const std::vector<png_byte>& bytes, std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
+    // Encoded once, into a buffer as large as the encoder can need.
+    std::string png(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+    png_alloc_size_t size = png.size();
     const bool encoded =
-        png_image_write_to_stdio(&image, file, 0, bytes.data(),
-                                 width * int(PNG_IMAGE_PIXEL_SIZE(format)), nullptr) != 0;
-    std::string reason = encoded ? std::string() : std::string(image.message);
+        png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(),
+                                  width * int(PNG_IMAGE_PIXEL_SIZE(format)), nullptr) != 0;
+    if (!encoded) error = image.message;
     png_image_free(&image);
-    // A full disk shows only when the buffered bytes reach it.
-    if (std::fflush(file) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
-    }
-    if (!reason.empty()) {
-        std::remove(temporary.c_str());
-        return failure(path, reason);
-    }
-    return {};
+    if (!encoded) return std::nullopt;
+    png.resize(size);
+    return png;
 }
 
-}  // namespace
+std::string writePng(const std::string& path, int width, int height, png_uint_32 format,
+                     const std::vector<png_byte>& bytes) {
+    std::string error;
+    const std::optional<std::string> png = encodePng(width, height, format, bytes, error);
+    if (!png) return "cannot write " + path + ": " + error;
+    return writeFileAtomically(path, *png);
+}
 
-std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background) {
+std::vector<png_byte> displayedRgb(const Framebuffer& screen, int background) {
     std::vector<png_byte> rgb;
     rgb.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * kChannels);
     for (const std::uint8_t colour : screen.pixels) {
@@ -61,7 +50,20 @@ std::string writeScreenPng(const std::string& path, const Framebuffer& screen, i
         rgb.push_back(shown.g);
         rgb.push_back(shown.b);
     }
-    return writePng(path, kScreenWidth, kScreenHeight, PNG_FORMAT_RGB, rgb);
+    return rgb;
+}
+
+}  // namespace
+
+std::optional<std::string> encodeScreenPng(const Framebuffer& screen, int background,
+                                           std::string& error) {
+    return encodePng(kScreenWidth, kScreenHeight, PNG_FORMAT_RGB, displayedRgb(screen, background),
+                     error);
+}
+
+std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background) {
+    return writePng(path, kScreenWidth, kScreenHeight, PNG_FORMAT_RGB,
+                    displayedRgb(screen, background));
 }
 
 std::string writeRgbaPng(const std::string& path, int width, int height,

@@ -7,8 +7,13 @@
 
 #include "services/framebuffer.h"
 
-// Writes the screen as a 640 x 350 RGB PNG in its displayed colours. The file appears whole or
-// not at all (written beside it, then renamed). Returns "" or a message naming the file.
+// The screen as the bytes of a 640 x 350 RGB PNG in its displayed colours; nothing, with
+// `error` set, if the encoder fails.
+std::optional<std::string> encodeScreenPng(const Framebuffer& screen, int background,
+                                           std::string& error);
+
+// Writes the screen's PNG as an output file (see AtomicFile: whole or not at all, a device is
+// written through). Returns "" or a message naming the file.
 std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background);
 // Writes a picture of RGBA bytes, row by row, in the same way: "" or a message naming the file.
 std::string writeRgbaPng(const std::string& path, int width, int height,

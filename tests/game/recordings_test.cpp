@@ -25,7 +25,7 @@ KeyScript loadRecording(const std::string& name) {
 
 TEST(ToShaftRecording, ReachesRoom4AliveWithTheLeverDown) {
     const KeyScript script = loadRecording("to_shaft.rec");
-    ASSERT_FALSE(script.keys.empty());
+    ASSERT_FALSE(script.empty());
     const GameRun run = runWholeGame({.script = script});
 
     EXPECT_EQ(run.trace.rooms(),
@@ -42,7 +42,7 @@ TEST(ToShaftRecording, ReachesRoom4AliveWithTheLeverDown) {
 
 TEST(WinRecording, WalksThroughEveryRoomToTheWinAndTheTitle) {
     const KeyScript script = loadRecording("win.rec");
-    ASSERT_FALSE(script.keys.empty());
+    ASSERT_FALSE(script.empty());
     const GameRun run = runWholeGame({.script = script});
 
     EXPECT_FALSE(run.trace.has("death"));

@@ -155,23 +155,29 @@ TEST_F(RunProgram, BadInputIsRefusedBeforeAnythingRuns) {
 TEST_F(RunProgram, UnwritableOutputsFailBeforeTheRunAndLeaveNothing) {
     std::ofstream(path("plain-file")) << "x";
     const std::string missing = path("no-such-dir/out");
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--headless", "--trace", missing + ".txt"}, missing + ".txt"},
-        {{"--headless", "--screenshot", missing + ".png"}, missing + ".png"},
-        {{"--headless", "--frames", path("plain-file/frames")}, path("plain-file/frames")},
-        {{"--record", missing + ".rec"}, missing + ".rec"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // "--option: cannot write PATH"
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--trace", missing + ".txt"}, "--trace: cannot write " + missing + ".txt"},
+        {{"--headless", "--screenshot", missing + ".png"},
+         "--screenshot: cannot write " + missing + ".png"},
+        {{"--headless", "--frames", path("plain-file/frames")},
+         "--frames: cannot write " + path("plain-file/frames")},
+        {{"--record", missing + ".rec"}, "--record: cannot write " + missing + ".rec"},
         // The first outputs could be written; the last could not: nothing of them stays.
         {{"--headless", "--trace", path("t.txt"), "--frames", path("frames"), "--screenshot",
           missing + ".png"},
-         missing + ".png"},
-        {{"--headless", "--frames", path("frames"), "--trace", missing + ".txt"}, missing + ".txt"},
+         "--screenshot: cannot write " + missing + ".png"},
+        {{"--headless", "--frames", path("frames"), "--trace", missing + ".txt"},
+         "--trace: cannot write " + missing + ".txt"},
     };
     for (const auto& [args, named] : cases) {
         SCOPED_TRACE(named);
         const Outcome outcome = run(args, counting);
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_TRUE(outcome.err.starts_with("testprog: cannot write " + named + ": "))
-            << outcome.err;
+        EXPECT_TRUE(outcome.err.starts_with("testprog: " + named + ": ")) << outcome.err;
         EXPECT_EQ(linesOf(outcome.err).size(), 1u) << outcome.err;
     }
     EXPECT_EQ(programRuns_, 0);

@@ -67,11 +67,11 @@ expect 1 "lesen: cannot read $work/none.rec: *" "$lesen" --headless --play "$wor
 
 # Outputs that cannot be written fail before the run and leave nothing behind.
 mkdir "$work/out-dir"
-expect 1 "lesen: cannot write $work/missing/t.txt: *" \
+expect 1 "lesen: --trace: cannot write $work/missing/t.txt: *" \
     "$lesen" --headless --keys x --trace "$work/missing/t.txt"
-expect 1 "lesen: cannot write $work/missing/s.png: *" \
+expect 1 "lesen: --screenshot: cannot write $work/missing/s.png: *" \
     "$lesen" --headless --keys x --trace "$work/out-dir/t.txt" --screenshot "$work/missing/s.png"
-expect 1 "morvax: cannot write $work/missing/s.png: *" \
+expect 1 "morvax: --screenshot: cannot write $work/missing/s.png: *" \
     "$morvax" --headless --frames "$work/out-dir/frames" --screenshot "$work/missing/s.png"
 left="$(find "$work/out-dir" -mindepth 1)"
 [ -z "$left" ] || fail "failed runs left files behind: $left"

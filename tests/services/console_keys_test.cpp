@@ -49,7 +49,7 @@ TEST_F(ConsoleKeys, ScriptedKeysArriveAtTheirPollAndAreTraced) {
     for (int i = 0; i < 7; ++i) keys.push_back(con.pollKey());
     EXPECT_EQ(keys, (std::vector<std::string>{"", "", "x", "", " ", "\r", ""}));
     EXPECT_EQ(trace, (std::vector<std::string>{"key x", "key  ", "key \\n"}));
-    const std::vector<ScriptedKey>& recorded = con.recordedKeys().keys;
+    const std::vector<ScriptedKey> recorded = con.recordedKeys().keys();
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_EQ(recorded[0].poll, 3);
     EXPECT_EQ(recorded[1].key, " ");

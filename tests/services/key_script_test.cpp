@@ -12,14 +12,14 @@ using namespace std::string_literals;
 std::vector<std::string> keysOf(const KeyScriptParse& parsed) {
     std::vector<std::string> keys;
     if (parsed.script) {
-        for (const ScriptedKey& key : parsed.script->keys) keys.push_back(key.key);
+        for (const ScriptedKey& key : parsed.script->keys()) keys.push_back(key.key);
     }
     return keys;
 }
 
 std::vector<long> pollsOf(const KeyScript& script) {
     std::vector<long> polls;
-    for (const ScriptedKey& key : script.keys) polls.push_back(key.poll);
+    for (const ScriptedKey& key : script.keys()) polls.push_back(key.poll);
     return polls;
 }
 
@@ -129,7 +129,7 @@ TEST(Recording, EmptyFileHasNoKeys) {
     for (const char* text : {"", "# morvax key recording\n", "\n\n  \n"}) {
         const KeyScriptParse parsed = parseRecording(text);
         ASSERT_TRUE(parsed.script) << text;
-        EXPECT_TRUE(parsed.script->keys.empty());
+        EXPECT_TRUE(parsed.script->empty());
     }
 }
 
@@ -142,7 +142,7 @@ TEST(Recording, MalformedLinesNameTheLine) {
         {"+5a\n", "line 1: expected a blank after the poll count"},
         {"+0 a\n+1 b\\q\n", "line 2: keys position 2: unknown escape \"\\q\""},
         {"+0 €\n", "line 1: keys position 1: \"€\" is not in code page 437"},
-        {"+1234567890123 a\n", "line 1: poll count too large"},
+        {"+1234567890123 a\n", "line 1: poll count above 1000000000, the most one line may wait"},
     };
     for (const auto& [text, error] : cases) {
         const KeyScriptParse parsed = parseRecording(text);
@@ -158,19 +158,21 @@ TEST(Recording, RoundTripKeepsEveryKeyAtItsPoll) {
     long poll = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         poll += 1 + static_cast<long>(i % 3 == 0 ? 0 : i * 7);  // runs of neighbours and gaps
-        script.keys.push_back({poll, keys[i]});
+        script.append(poll, keys[i]);
     }
     // A long run of neighbouring keys, longer than one line holds.
-    for (int i = 0; i < 100; ++i) script.keys.push_back({++poll, i % 2 == 0 ? "p" : "q"});
+    for (int i = 0; i < 100; ++i) script.append(++poll, i % 2 == 0 ? "p" : "q");
 
     const std::string text = formatRecording(script);
     EXPECT_TRUE(text.starts_with("# morvax key recording\n"));
     const KeyScriptParse parsed = parseRecording(text);
     ASSERT_TRUE(parsed.script) << parsed.error << "\n" << text;
-    ASSERT_EQ(parsed.script->keys.size(), script.keys.size());
-    for (std::size_t i = 0; i < script.keys.size(); ++i) {
-        EXPECT_EQ(parsed.script->keys[i].poll, script.keys[i].poll) << i;
-        EXPECT_EQ(parsed.script->keys[i].key, script.keys[i].key) << i;
+    const std::vector<ScriptedKey> read = parsed.script->keys();
+    const std::vector<ScriptedKey> written = script.keys();
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(read[i].poll, written[i].poll) << i;
+        EXPECT_EQ(read[i].key, written[i].key) << i;
     }
 }
 

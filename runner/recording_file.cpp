@@ -1,0 +1,73 @@
+#include "runner/recording_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "services/stop_request.h"
+
+namespace {
+
+constexpr int kReadFailed = 1;
+constexpr int kMalformed = 2;
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+std::string tooLarge(const std::string& path) {
+    return path + ": larger than " + std::to_string(kMaxRecordingBytes >> 20) +
+           " MiB, the most a recording may be";
+}
+
+// Closes a descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+int readRecordingFile(const std::string& path, KeyScript& script, std::string& error) {
+    auto cannotRead = [&](int code) {
+        error = "cannot read " + path + ": " + std::strerror(code);
+        return kReadFailed;
+    };
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return cannotRead(errno);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return cannotRead(errno);
+    if (S_ISDIR(info.st_mode)) return cannotRead(EISDIR);
+    // A regular file shows its size at once; a pipe or a device only as it is read.
+    if (S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
+        error = tooLarge(path);
+        return kMalformed;
+    }
+    RecordingReader reader;
+    std::array<char, kPieceBytes> piece;
+    long total = 0;
+    while (true) {
+        const ssize_t got = ::read(file.fd, piece.data(), piece.size());
+        if (got < 0) {
+            if (errno == EINTR && stopRequest() == 0) continue;  // a signal ends the reading
+            return cannotRead(errno);
+        }
+        if (got == 0) break;
+        total += got;
+        if (total > kMaxRecordingBytes) {
+            error = tooLarge(path);
+            return kMalformed;
+        }
+        if (!reader.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) break;
+    }
+    KeyScriptParse parsed = reader.finish();
+    if (!parsed.script) {
+        error = path + ": " + parsed.error;
+        return kMalformed;
+    }
+    script = std::move(*parsed.script);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <csignal>
+
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the run to stop (see services/stop_request.h)
+// instead of killing the program, so a run ended by Ctrl+C, `kill` or a closed terminal writes
+// its outputs as closing the window does; SIGPIPE is ignored, so a reader of a trace that
+// goes away is a write error. The handlers before it are restored at its end.
+class StopSignals {
+  public:
+    StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    ~StopSignals();
+
+  private:
+    struct sigaction previous_[4];
+};
+
+// The exit status of a run that `signalNumber` ended: 128 + the number, as a shell reports a
+// program it killed (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
+inline int exitStatusOfSignal(int signalNumber) {
+    return 128 + signalNumber;
+}
