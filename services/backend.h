@@ -19,6 +19,13 @@ class Backend {
     // `keys` meanwhile. Returns early, with false, once the user has closed the window.
     virtual bool waitUntil(double deadlineSeconds, KeyQueue& keys) = 0;
 
+    // The same, but returns as soon as `keys` holds a key, so an idle poll loop that sleeps in
+    // long batches still takes a key at once. The console calls it for the waits between polls;
+    // a backend without live keys needs nothing but waitUntil.
+    virtual bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) {
+        return waitUntil(deadlineSeconds, keys);
+    }
+
     // Shows `screen`, with index 0 displayed as `background` (0 black, 1 blue). The console
     // calls this only when the picture changed, each time it is about to block or poll.
     virtual void present(const Framebuffer& screen, int background) = 0;

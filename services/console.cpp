@@ -14,8 +14,10 @@
 
 namespace {
 
-// An idle poll loop sleeps only once its deadline is this far ahead, in batches, not spinning.
-constexpr double kPollBatchSeconds = 0.004;
+// An idle poll loop sleeps only once its deadline is this far ahead, in batches, not spinning:
+// about one display refresh, so a picture that changes between keys still moves smoothly.
+// A key ends a batch at once.
+constexpr double kPollBatchSeconds = 0.016;
 // A tone asked for within this time of the previous one's end continues its timeline.
 constexpr double kToneJoinSeconds = 0.020;
 // Guards the batch comparison against the rounding of many summed poll intervals.
@@ -316,9 +318,20 @@ std::string Console::pollKey() {
     presentIfChanged();
     ++pollCount_;
     const double now = backend_.nowSeconds();
-    if (pollDeadline_ < now) pollDeadline_ = now;
+    // After the program was busy (a tone, a drawing) the polls start again from now, later by
+    // what the last batch had run ahead of a key that ended it.
+    if (pollDeadline_ < now) pollDeadline_ = now + carriedSeconds_;
+    carriedSeconds_ = 0.0;
     pollDeadline_ += settings_.pollIntervalSeconds;
-    if (pollDeadline_ - now >= kPollBatchSeconds - kClockEpsilonSeconds) waitUntil(pollDeadline_);
+    passSeconds_ = pollDeadline_;
+    if (pollDeadline_ - now >= kPollBatchSeconds - kClockEpsilonSeconds) {
+        // The passes of a batch run ahead of the clock. A key that ends the batch early is this
+        // poll's, at the time it came, so what it does starts at once; the passes that ran
+        // ahead are carried, so the pass rate does not change with when the keys come.
+        if (!backend_.waitUntilKey(pollDeadline_, keys_)) stop();
+        passSeconds_ = std::min(pollDeadline_, backend_.nowSeconds());
+        carriedSeconds_ = pollDeadline_ - passSeconds_;
+    }
     if (stopped_) return {};
     std::string key = nextKey();
     if (key.empty()) return {};
@@ -372,7 +385,9 @@ void Console::waitUntil(double deadlineSeconds) {
 
 void Console::soundTone(double frequencyHz, double durationSeconds) {
     if (stopped_ || !(durationSeconds > 0.0)) return;
-    const double now = backend_.nowSeconds();
+    // Not before the pass that asked for it is due: passes that ran ahead in a batch still
+    // take their time, so a pause of polls between two tones keeps its length.
+    const double now = std::max(backend_.nowSeconds(), passSeconds_);
     // A caller that came straight back continues the running timeline, so many short tones
     // add up to exactly their summed length; after a pause the new tone starts now.
     const double start = now - toneEnd_ <= kToneJoinSeconds ? toneEnd_ : now;

@@ -122,6 +122,8 @@ class Console {
     std::function<void(std::string_view)> traceSink_;
     // Pace and sound timeline.
     double pollDeadline_ = 0.0;
+    double passSeconds_ = 0.0;     // the time the latest poll stands for
+    double carriedSeconds_ = 0.0;  // how far the latest batch ran ahead of a key that ended it
     double toneEnd_ = 0.0;
     long pollCount_ = 0;
     long idlePollsInRow_ = 0;

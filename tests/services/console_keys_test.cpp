@@ -61,7 +61,7 @@ TEST_F(ConsoleKeys, LiveKeysCountOnlyOnceTheScriptIsUsedUp) {
     backend.liveKey = "z";
     ConsoleSettings settings;
     settings.script = scriptOf({{12, "a"}});
-    settings.pollIntervalSeconds = 0.004;  // every poll waits, and every wait types "z"
+    settings.pollIntervalSeconds = 0.016;  // every poll waits, and every wait types "z"
     Console con(backend, settings);
     for (int i = 1; i < 12; ++i) EXPECT_EQ(con.pollKey(), "") << i;
     EXPECT_EQ(con.pollKey(), "a");
@@ -91,14 +91,50 @@ TEST_F(ConsoleKeys, HeadlessRunStopsAtTheSettlePollsThIdlePollAfterTheScript) {
     }
 }
 
-TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatchesOfFourMilliseconds) {
+TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatchesOfSixteenMilliseconds) {
     RecordingBackend backend;
     Console con(backend);  // 1 ms a poll
     for (int i = 0; i < 1000; ++i) con.pollKey();
-    EXPECT_NEAR(backend.nowSeconds(), 1.0, 1e-9);
-    ASSERT_EQ(backend.waits.size(), 250u);
+    // The last 8 polls ran ahead of the clock in the batch that the next wait ends.
+    EXPECT_NEAR(backend.nowSeconds(), 0.992, 1e-9);
+    ASSERT_EQ(backend.waits.size(), 62u);
     for (std::size_t i = 0; i < backend.waits.size(); ++i) {
-        EXPECT_NEAR(backend.waits[i], 0.004 * static_cast<double>(i + 1), 1e-9) << i;
+        EXPECT_NEAR(backend.waits[i], 0.016 * static_cast<double>(i + 1), 1e-9) << i;
+    }
+}
+
+// A key typed in the middle of a batch is taken at once by the poll that waited, and a tone it
+// starts sounds at once; the polls keep their schedule as if the key had come at the end of
+// its batch, so the pass rate stays the same however the keys come.
+TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
+    struct Case {
+        double typedAtSeconds;
+        long takenAtPoll;
+    };
+    for (const Case c : {Case{0.0305, 32}, Case{0.0215, 32}, Case{0.0400, 48}}) {
+        RecordingBackend backend;
+        backend.typedKey = "q";
+        backend.typedAtSeconds = c.typedAtSeconds;
+        Console con(backend);  // 1 ms a poll
+        std::vector<long> keyPolls;
+        double toneSeconds = 0.0;
+        for (int i = 0; i < 1000; ++i) {
+            const std::size_t waitsBefore = backend.waits.size();
+            if (!con.pollKey().empty()) {
+                keyPolls.push_back(con.pollCount());
+                EXPECT_NEAR(backend.nowSeconds(), c.typedAtSeconds, 1e-9);
+                con.playTone(440, 1);
+                EXPECT_NEAR(backend.tones.back().startSeconds, c.typedAtSeconds, 1e-9);
+                toneSeconds = kTickSeconds;
+                continue;
+            }
+            if (backend.waits.size() == waitsBefore) continue;
+            // Each wait ends at its poll's place on the schedule: 1 ms a poll, plus the tone.
+            EXPECT_NEAR(backend.waits.back(),
+                        0.001 * static_cast<double>(con.pollCount()) + toneSeconds, 1e-9)
+                << c.typedAtSeconds << " at poll " << con.pollCount();
+        }
+        EXPECT_EQ(keyPolls, std::vector<long>{c.takenAtPoll}) << c.typedAtSeconds;
     }
 }
 

@@ -61,18 +61,20 @@ TEST_F(ConsoleSound, SpeakerSoundsTheNearestTimerDivisor) {
     EXPECT_EQ(soundingFrequencyHz(0), 0.0);
 }
 
-TEST_F(ConsoleSound, ATonePlayedAfterAPauseStartsNowNotAtTheOldEnd) {
+TEST_F(ConsoleSound, ATonePlayedAfterAPauseOfPollsStartsWhenThePollsAreDue) {
     con.playTone(440, 1);
     const double firstEnd = backend.nowSeconds();
     for (int i = 0; i < 8; ++i) con.pollKey();  // 8 ms: still "straight back"
     con.playTone(440, 1);
     EXPECT_NEAR(backend.tones[1].startSeconds, firstEnd, 1e-12);
     EXPECT_NEAR(backend.nowSeconds(), 2 * kTickSeconds, 1e-12);
-    for (int i = 0; i < 40; ++i) con.pollKey();  // 40 ms: a new start
-    const double pausedAt = backend.nowSeconds();
+    // 40 ms of polls: a new start, after all of them, although the last polls of the pause
+    // ran ahead of the clock in their batch.
+    for (int i = 0; i < 40; ++i) con.pollKey();
+    EXPECT_LT(backend.nowSeconds(), 2 * kTickSeconds + 0.040 - 1e-6);
     con.playTone(440, 1);
-    EXPECT_NEAR(backend.tones[2].startSeconds, pausedAt, 1e-12);
-    EXPECT_NEAR(backend.nowSeconds(), pausedAt + kTickSeconds, 1e-12);
+    EXPECT_NEAR(backend.tones[2].startSeconds, 2 * kTickSeconds + 0.040, 1e-12);
+    EXPECT_NEAR(backend.nowSeconds(), 3 * kTickSeconds + 0.040, 1e-12);
 }
 
 TEST_F(ConsoleSound, MelodyAlternatesNotesAndSilencesOnOneTimeline) {

@@ -7,6 +7,17 @@ bool RecordingBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
     return HeadlessBackend::waitUntil(deadlineSeconds + oversleepSeconds, keys);
 }
 
+bool RecordingBackend::waitUntilKey(double deadlineSeconds, KeyQueue& keys) {
+    if (!typedKey.empty() && typedAtSeconds <= deadlineSeconds) {
+        waits.push_back(deadlineSeconds);
+        HeadlessBackend::waitUntil(typedAtSeconds, keys);
+        keys.push(typedKey);
+        typedKey.clear();
+        return true;
+    }
+    return waitUntil(deadlineSeconds, keys);
+}
+
 void RecordingBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
     tones.push_back({frequencyHz, startSeconds, durationSeconds});
 }

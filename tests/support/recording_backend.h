@@ -17,6 +17,7 @@ struct QueuedTone {
 class RecordingBackend : public HeadlessBackend {
   public:
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
     bool open() const override { return !closed; }
 
@@ -25,4 +26,7 @@ class RecordingBackend : public HeadlessBackend {
     std::string liveKey;            // typed by the "user" at every wait when not empty
     bool closed = false;            // a closed window's waits return false at once
     double oversleepSeconds = 0.0;  // how late every wait returns, as a busy system's would
+    // A key the "user" types once, at this time: a wait for a key that spans it ends then.
+    std::string typedKey;
+    double typedAtSeconds = 0.0;
 };

@@ -117,7 +117,12 @@ class SdlBackend final : public Backend {
     bool start(const WindowOptions& options, std::string& error);
 
     double nowSeconds() override;
-    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, false);
+    }
+    bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, true);
+    }
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
     bool open() const override { return open_; }
@@ -129,6 +134,7 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
     void openAudio(bool mute);
     WindowSize initialSize(int scale) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
@@ -268,7 +274,7 @@ double SdlBackend::nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterHz_;
 }
 
-bool SdlBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
     while (open_) {
         double now = nowSeconds();
         // Events come from the display, read by pumping, and from other threads, queued
@@ -285,6 +291,7 @@ bool SdlBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
             handleEvent(event, keys);
         }
         if (!open_) break;
+        if (untilKey && !keys.empty()) return true;
         if (framePending_ && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
             showFrame();
             now = nowSeconds();
