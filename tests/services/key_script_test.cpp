@@ -186,4 +186,70 @@ TEST(Recording, FormatsRunsOfKeysOnOneLine) {
     EXPECT_EQ(formatRecording(KeyScript{}), "# morvax key recording\n");
 }
 
+TEST(Recording, LimitsAreRefusedOnTheirLineAndNoCountOverflows) {
+    const KeyScriptLimits small{.maxKeys = 5, .maxPollsPerLine = 100, .maxTotalPolls = 250};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"+100 x\n+101 y\n", "line 2: poll count above 100, the most one line may wait"},
+        // 100 + 1 + 100 + 1 = 202 polls, then 100 more would pass 250.
+        {"+100 x\n+100 y\n+100 z\n",
+         "line 3: the polls add up to more than 250, the most a recording may count"},
+        {"+0 abc\n+0 de\n+0 f\n",
+         "line 3: keys position 1: more than 5 keys, the most a script may hold"},
+        // Digits without end are refused as soon as they pass the limit, never overflowing.
+        {"+" + std::string(100, '9') + " x\n", "line 1: poll count above 100, *"},
+    };
+    for (const auto& [text, error] : cases) {
+        const KeyScriptParse parsed = parseRecording(text, small);
+        EXPECT_FALSE(parsed.script) << text;
+        // A "*" ends the part of the message that must match.
+        const std::size_t star = error.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(parsed.error, error);
+        } else {
+            EXPECT_TRUE(parsed.error.starts_with(error.substr(0, star))) << parsed.error;
+        }
+    }
+    // Right at the limits everything is read.
+    const KeyScriptParse full = parseRecording("+100 x\n+100 y\n+47 z\n", small);
+    ASSERT_TRUE(full.script) << full.error;
+    EXPECT_EQ(full.script->lastPoll(), 250);
+    EXPECT_EQ(parseKeyText("abcdef", small).error,
+              "position 6: more than 5 keys, the most a script may hold");
+}
+
+TEST(Recording, ByteOrderMarkAndBareCarriageReturnsAreReadAsText) {
+    const std::string plain = "# keys\n+0 ab\n\n+3 c  comment\n";
+    const std::vector<std::string> sameRecording = {
+        "\xEF\xBB\xBF" + plain,
+        "# keys\r+0 ab\r\r+3 c  comment\r",
+        "# keys\r\n+0 ab\r\n\r\n+3 c  comment",
+    };
+    const KeyScriptParse expected = parseRecording(plain);
+    ASSERT_TRUE(expected.script) << expected.error;
+    for (const std::string& text : sameRecording) {
+        const KeyScriptParse parsed = parseRecording(text);
+        ASSERT_TRUE(parsed.script) << parsed.error;
+        EXPECT_EQ(keysOf(parsed), keysOf(expected));
+        EXPECT_EQ(pollsOf(*parsed.script), pollsOf(*expected.script));
+    }
+    // Lines are counted the same way too.
+    EXPECT_EQ(parseRecording("+0 a\r\rbad\r").error, "line 3: expected \"+N KEYS\" or a # comment");
+    EXPECT_EQ(parseRecording("\xEF\xBB\xBF+0 a\r\n+x\n").error,
+              "line 2: missing poll count after \"+\"");
+    // A byte-order mark anywhere else is no key of code page 437.
+    EXPECT_FALSE(parseRecording("+0 a\n\xEF\xBB\xBF+0 b\n").script);
+}
+
+// A recording takes a few bytes a key, whatever the length of its lines.
+TEST(Recording, KeysTakeAFewBytesEach) {
+    std::string line = "+0 ";
+    for (int i = 0; i < 100000; ++i) line += i % 7 == 0 ? "\\x00\\x48" : "p";
+    std::string text = line + "\n";
+    for (int i = 0; i < 1000; ++i) text += "+300 q\n";  // gaps that need two bytes
+    const KeyScriptParse parsed = parseRecording(text);
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    ASSERT_EQ(parsed.script->size(), 101000u);
+    EXPECT_LE(parsed.script->storedBytes(), 4 * parsed.script->size());
+}
+
 }  // namespace
