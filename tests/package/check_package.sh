@@ -110,6 +110,10 @@ grep -qx title trace.txt || fail "installed morvax did not reach the title"
 grep -qx 'key x' notice.txt || fail "installed lesen did not take its key"
 "$root/usr/games/morvax" --help >help.txt 2>&1 || fail "installed morvax --help exited $?"
 grep -q -- '--headless' help.txt || fail "installed morvax --help: $(cat help.txt)"
+[ "$("$root/usr/games/morvax" --version 2>&1)" = "morvax $version" ] ||
+    fail "installed morvax --version: $("$root/usr/games/morvax" --version 2>&1)"
+"$root/usr/games/lesen" --version 2>&1 | grep -qx "lesen .*$version" ||
+    fail "installed lesen --version: $("$root/usr/games/lesen" --version 2>&1)"
 
 # The installed programs' windows carry their icons, 64 x 64: the game's with the night sky's
 # black, the moon's and the figure's white, the grey tombstone, the brown cross and the green
