@@ -11,7 +11,8 @@
 // Character 234 of the code page: the figure, and the dead man of the cage traps.
 inline constexpr std::string_view kOmega = "Ω";
 
-// The flags that cross room changes; a new game sets them to these values.
+// The flags that cross room changes, with the values every game starts with: these initial
+// values are the only ones, newGameReset sets a fresh GameProgress.
 struct GameProgress {
     std::int16_t room3LeverDown = 0;
     std::int16_t room6LeverDown = 0;

@@ -119,22 +119,25 @@ TEST(Title, QuitClearsToBlackAndEndsTheProgram) {
     for (const auto pixel : run.end.screen.pixels) ASSERT_EQ(pixel, 0);
 }
 
-// Whatever a game left behind, building the title starts from the initial flags.
+// Whatever a game left behind, building the title starts a game's flags as the game must start:
+// both levers up, room 5's trap armed, no fall or room 7 arrival pending, room 9's message and
+// room 10's arrival flash still to come, and the figure at (22, 2).
 TEST(Title, EveryBuildResetsTheFlags) {
-    GameRunSettings settings;
-    settings.setup = [](Game& g) {
+    const auto leftovers = [](Game& g) {
         g.progress = GameProgress{1, 1, 0, 1, 1, 0, 0};
+        g.figureRow = 21;
         g.figureCol = 40;
     };
-    const GameRun run = runGameFrom(Transfer::title(), settings);
-    const GameProgress initial;
-    EXPECT_EQ(run.end.progress.room3LeverDown, initial.room3LeverDown);
-    EXPECT_EQ(run.end.progress.room6LeverDown, initial.room6LeverDown);
-    EXPECT_EQ(run.end.progress.room5TrapArmed, initial.room5TrapArmed);
-    EXPECT_EQ(run.end.progress.shaftFallPending, initial.shaftFallPending);
-    EXPECT_EQ(run.end.progress.room7ArrivalPending, initial.room7ArrivalPending);
-    EXPECT_EQ(run.end.progress.hangedManMessagePending, initial.hangedManMessagePending);
-    EXPECT_EQ(run.end.progress.room10ArrivalPending, initial.room10ArrivalPending);
+    const GameRun run = runGameFrom(Transfer::title(), {.setup = leftovers});
+    const GameProgress& p = run.end.progress;
+    EXPECT_EQ(p.room3LeverDown, 0);
+    EXPECT_EQ(p.room6LeverDown, 0);
+    EXPECT_EQ(p.room5TrapArmed, 1);
+    EXPECT_EQ(p.shaftFallPending, 0);
+    EXPECT_EQ(p.room7ArrivalPending, 0);
+    EXPECT_EQ(p.hangedManMessagePending, 1);
+    EXPECT_EQ(p.room10ArrivalPending, 1);
+    EXPECT_EQ(run.end.figureRow, 22);
     EXPECT_EQ(run.end.figureCol, 2);
 }
 
