@@ -251,6 +251,7 @@ TEST(RingTrapColour, KeptFromTheInstancesLastBurst) {
 // Colour 13 is one no roll gives, so a ring in it can only be the colour kept from before.
 constexpr int kKeptColour = 13;
 constexpr int kRings = 30;
+constexpr auto kTrap = static_cast<std::size_t>(kRoom4RingTrap14.id);
 
 // Each ring's colour by the rule, from the same random sequence the console draws: 0 light red,
 // 2 yellow, 3 red, and 1 the previous ring's colour.
@@ -276,11 +277,10 @@ TEST(RingTrapColour, EachRingFollowsItsRollAndARollOfOneKeepsThePreviousColour) 
     ASSERT_TRUE(someRingKeptItsColour) << "the random sequence must exercise the kept colour";
 
     // The burst on a fresh console, with the picture taken when the thirtieth ring is shown.
-    const auto trap = static_cast<std::size_t>(kRoom4RingTrap14.id);
     const std::string thirtiethRing = "tone 67 0.266667";
     const GameRun run = runGameCode({.setup =
-                                         [trap](Game& g) {
-                                             g.program.ringColour[trap] = kKeptColour;
+                                         [](Game& g) {
+                                             g.program.ringColour[kTrap] = kKeptColour;
                                              g.figureCol = kRoom4RingTrap14.column;
                                          },
                                      .momentAt = thirtiethRing},
@@ -292,7 +292,7 @@ TEST(RingTrapColour, EachRingFollowsItsRollAndARollOfOneKeepsThePreviousColour) 
     Console drawn(drawnBackend);
     for (int r = 1; r <= kRings; ++r) drawn.drawEllipse(108, 303, r, colours[r - 1]);
     EXPECT_TRUE(run.atMoment->screen.pixels == drawn.screen().pixels);
-    EXPECT_EQ(run.end.program.ringColour[trap], colours.back());
+    EXPECT_EQ(run.end.program.ringColour[kTrap], colours.back());
 }
 
 struct StrikeCase {
