@@ -12,8 +12,10 @@ RUN_NEEDS := a C++20 compiler (GCC 12 or Clang 14), CMake 3.20, make, pkg-config
 DEB_PACKAGES := dpkg-dev file
 DEB_NEEDS := CMake's cpack, dpkg-deb and dpkg-shlibdeps, file
 TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev \
-                 xvfb xdotool xauth x11-utils lintian desktop-file-utils appstream groff-base
-TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, $(DEB_NEEDS), \
+                 xvfb xdotool xauth x11-utils x11-apps openbox lintian desktop-file-utils \
+                 appstream groff-base
+TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, xwd, openbox, \
+              $(DEB_NEEDS), \
               lintian, desktop-file-validate, appstreamcli, groff
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean

@@ -137,7 +137,7 @@ std::string helpText(const ProgramInfo& program) {
     text += "\nIn a window (without --headless):\n";
     text += helpLine("--scale N", "window size 640*N x 480*N (1-8; default: as large as fits)");
     text += helpLine("--fullscreen", "start in fullscreen");
-    text += helpLine("--mute", "no sound (timing unchanged)");
+    text += helpLine("--mute", "start without sound (timing unchanged)");
     text += helpLine("--record FILE", "write down which key came at which poll");
     text += "\nWith or without a window:\n";
     text += helpLine("--play FILE", "play such a recording back");

@@ -20,7 +20,7 @@ struct WindowOptions {
     std::string title;        // the window's caption
     int scale = 0;            // initial size: 640 x 480 times this; 0 picks the largest that fits
     bool fullscreen = false;  // starts in fullscreen
-    bool mute = false;        // no audio device, timing unchanged
+    bool mute = false;        // starts without sound (the device opens when it is turned on)
     WindowIcon icon = {};     // none when empty
 };
 

@@ -5,23 +5,31 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "services/backends/sdl/quiet_alsa.h"
+#include "services/backends/sdl/screenshot_folder.h"
 #include "services/backends/sdl/sdl_probe.h"
 #include "services/backends/sdl/sdl_x11.h"
+#include "services/backends/sdl/window_fullscreen.h"
 #include "services/backends/sdl/window_keys.h"
 #include "services/backends/sdl/window_picture.h"
 #include "services/backends/sdl/window_size.h"
+#include "services/backends/sdl/window_title.h"
 #include "services/codepage.h"
 #include "services/screenshot/png.h"
 #include "services/tone_stream.h"
@@ -63,8 +71,7 @@ constexpr std::array kScanCodeKeys{
     ScanCodeKey{SDLK_F1, 0x3B},     ScanCodeKey{SDLK_F2, 0x3C},
     ScanCodeKey{SDLK_F3, 0x3D},     ScanCodeKey{SDLK_F4, 0x3E},
     ScanCodeKey{SDLK_F5, 0x3F},     ScanCodeKey{SDLK_F6, 0x40},
-    ScanCodeKey{SDLK_F7, 0x41},     ScanCodeKey{SDLK_F8, 0x42},
-    ScanCodeKey{SDLK_F9, 0x43},     ScanCodeKey{SDLK_F10, 0x44},
+    ScanCodeKey{SDLK_F7, 0x41},  // F8 to F12 are the window's
 };
 
 // The key text of a key press that has no typed character of its own, if the program sees it.
@@ -101,10 +108,33 @@ std::string visibleVideoDrivers() {
     return list;
 }
 
+// What the audio thread plays: the tone stream at the volume the window keys set.
+struct AudioFeed {
+    ToneStream* tones;
+    std::atomic<float> gain{1.0f};
+};
+
 void fillAudio(void* userdata, Uint8* stream, int lengthBytes) {
-    auto* tones = static_cast<ToneStream*>(userdata);
-    tones->render(std::span(reinterpret_cast<float*>(stream),
-                            static_cast<std::size_t>(lengthBytes) / sizeof(float)));
+    auto* feed = static_cast<AudioFeed*>(userdata);
+    const std::span samples(reinterpret_cast<float*>(stream),
+                            static_cast<std::size_t>(lengthBytes) / sizeof(float));
+    feed->tones->render(samples);
+    const float gain = feed->gain.load(std::memory_order_relaxed);
+    if (gain != 1.0f) {
+        for (float& sample : samples) sample *= gain;
+    }
+}
+
+// Keys that only change other keys; they never end a pause, so Alt+Tab away leaves it held.
+bool modifierKey(SDL_Keycode key) {
+    return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK ||
+           key == SDLK_NUMLOCKCLEAR || key == SDLK_SCROLLLOCK || key == SDLK_MODE;
+}
+
+// "~/Pictures/x.png" for a path in the home folder, for a short title.
+std::string shortPath(const std::string& path, const std::string& home) {
+    if (!home.empty() && path.starts_with(home + "/")) return "~" + path.substr(home.size());
+    return path;
 }
 
 class SdlBackend final : public Backend {
@@ -132,22 +162,32 @@ class SdlBackend final : public Backend {
         stats.refreshSeconds = refreshSeconds_;
         return stats;
     }
+    std::int64_t toneSamplesRendered() const { return tones_.renderedSamples(); }
 
   private:
     bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
-    void openAudio(bool mute);
+    void openAudio();
     WindowSize initialSize(int scale) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
+    void waitForDisplay(int timeoutMs, KeyQueue& keys);
     void doWindowAction(WindowAction action);
-    void toggleFullscreen();
-    void saveScreenshot() const;
+    void saveScreenshot();
+    void changeVolume(int steps);
+    void toggleMute();
+    void applyVolume();
+    void suspend();
+    void resume();
+    void showTitle();
+    double wallSeconds() const;
     void close();
 
     std::string programName_;
-    std::string title_;
+    WindowTitle title_{""};
+    std::string shownTitle_;
+    WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
     SDL_Window* window_ = nullptr;
@@ -163,9 +203,18 @@ class SdlBackend final : public Backend {
     double nextFrameDueSeconds_ = 0.0;
     SdlFrameStats stats_;
     ToneStream tones_{kAudioRateHz};
+    AudioFeed audioFeed_{&tones_};
     SDL_AudioDeviceID audio_ = 0;
-    int xConnectionFd_ = -1;   // waited on directly when the window is on X11
-    bool pumpPending_ = true;  // the display may have events that were not taken yet
+    bool audioTried_ = false;  // the device is opened at most once, when first not muted
+    int volumePercent_ = kFullVolumePercent;
+    bool muted_ = false;
+    // Held by the Pause key: the clock stands, no wait returns, the speaker is paused.
+    bool suspended_ = false;
+    double suspendedAtSeconds_ = 0.0;  // the clock while held
+    double heldSeconds_ = 0.0;         // the wall time of all holds, kept off the clock
+    bool dropText_ = false;            // the text of the key press that ended a hold
+    int xConnectionFd_ = -1;           // waited on directly when the window is on X11
+    bool pumpPending_ = true;          // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
 };
 
@@ -177,7 +226,8 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     programName_ = options.programName;
-    title_ = options.title;
+    title_ = WindowTitle(options.title);
+    muted_ = options.mute;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Without a display SDL 2.26 falls back to its invisible drivers; a user would get a
@@ -194,9 +244,8 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     sdlStarted_ = true;
     const WindowSize size = initialSize(options.scale);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     SDL_Surface* pixels = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
     if (pixels == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -211,7 +260,9 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     }
     SDL_StartTextInput();
     xConnectionFd_ = x11ConnectionFd(window_);
-    openAudio(options.mute);
+    if (options.fullscreen) fullscreen_.set(window_, true);
+    shownTitle_ = options.title;
+    if (!muted_) openAudio();
     startCounter_ = SDL_GetPerformanceCounter();
     counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
     open_ = true;
@@ -245,8 +296,10 @@ WindowSize SdlBackend::initialSize(int scale) const {
     return fitted;
 }
 
-void SdlBackend::openAudio(bool mute) {
-    if (mute) return;
+void SdlBackend::openAudio() {
+    if (audioTried_) return;
+    audioTried_ = true;
+    silenceAlsaMessages();
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
@@ -257,7 +310,7 @@ void SdlBackend::openAudio(bool mute) {
         wanted.channels = 1;
         wanted.samples = kAudioBufferSamples;
         wanted.callback = fillAudio;
-        wanted.userdata = &tones_;
+        wanted.userdata = &audioFeed_;
         SDL_AudioSpec obtained{};
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (audio_ == 0) reason = SDL_GetError();
@@ -267,11 +320,16 @@ void SdlBackend::openAudio(bool mute) {
                      reason.c_str());
         return;
     }
-    SDL_PauseAudioDevice(audio_, 0);
+    applyVolume();
+    SDL_PauseAudioDevice(audio_, suspended_ ? 1 : 0);
+}
+
+double SdlBackend::wallSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterHz_;
 }
 
 double SdlBackend::nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterHz_;
+    return suspended_ ? suspendedAtSeconds_ : wallSeconds() - heldSeconds_;
 }
 
 bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
@@ -291,6 +349,19 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             handleEvent(event, keys);
         }
         if (!open_) break;
+        showTitle();
+        if (suspended_) {
+            // Held: no wait returns, so no pass runs; the picture is still redrawn when the
+            // window needs it, and window keys still work.
+            if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
+            framePending_ = false;
+            const double wall = wallSeconds();
+            const double wake =
+                std::min(title_.nextChangeSeconds(wall), wall + kPumpIntervalSeconds);
+            waitForDisplay(static_cast<int>(std::lround((wake - wall) * 1000.0)), keys);
+            pumpPending_ = true;
+            continue;
+        }
         if (untilKey && !keys.empty()) return true;
         if (framePending_ && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
             showFrame();
@@ -298,21 +369,27 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         }
         if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
         if (pumpPending_) continue;
-        const double wakeSeconds =
+        double wakeSeconds =
             framePending_ ? std::min(deadlineSeconds, nextFrameDueSeconds_) : deadlineSeconds;
+        wakeSeconds = std::min(wakeSeconds, title_.nextChangeSeconds(wallSeconds()) - heldSeconds_);
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
         // never has to spin for the last fraction.
         const auto timeoutMs =
             static_cast<int>(std::max(0L, std::lround((wakeSeconds - now) * 1000.0)));
-        if (xConnectionFd_ >= 0) {
-            pollfd display{xConnectionFd_, POLLIN, 0};
-            pumpPending_ = ::poll(&display, 1, timeoutMs) != 0;  // input, or a signal
-        } else if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
-            handleEvent(event, keys);
-            pumpPending_ = true;
-        }
+        waitForDisplay(timeoutMs, keys);
     }
     return false;
+}
+
+void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
+    timeoutMs = std::max(0, timeoutMs);
+    if (xConnectionFd_ >= 0) {
+        pollfd display{xConnectionFd_, POLLIN, 0};
+        pumpPending_ = ::poll(&display, 1, timeoutMs) != 0;  // input, or a signal
+    } else if (SDL_Event event; SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+        handleEvent(event, keys);
+        pumpPending_ = true;
+    }
 }
 
 void SdlBackend::present(const Framebuffer& screen, int background) {
@@ -337,8 +414,12 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
         case SDL_KEYDOWN:
             handleKeyDown(event.key, keys);
             break;
+        case SDL_KEYUP:
+            dropText_ = false;
+            break;
         case SDL_TEXTINPUT:
-            typeText(event.text.text, keys);
+            // Nothing typed reaches the program while held, nor the key that ends the hold.
+            if (!suspended_ && !dropText_) typeText(event.text.text, keys);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -358,9 +439,17 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
     const SDL_Keycode key = event.keysym.sym;
+    dropText_ = false;
     // The window's own keys; the program never sees them.
     if (const std::optional<WindowAction> action = windowActionOf(key, event.keysym.mod)) {
         if (event.repeat == 0) doWindowAction(*action);
+        return;
+    }
+    if (suspended_) {
+        // Any other key ends the hold, as the old PC's Pause did, and is not delivered.
+        if (modifierKey(key)) return;
+        if (event.repeat == 0) resume();
+        dropText_ = true;
         return;
     }
     // Keys with a character arrive as text input; these have none there.
@@ -398,33 +487,115 @@ void SdlBackend::showFrame() {
 void SdlBackend::doWindowAction(WindowAction action) {
     switch (action) {
         case WindowAction::ToggleFullscreen:
-            toggleFullscreen();
+            fullscreen_.set(window_, !fullscreen_.on());
+            picture_->invalidate();
+            framePending_ = true;
             break;
         case WindowAction::SaveScreenshot:
             saveScreenshot();
             break;
+        case WindowAction::Suspend:
+            if (suspended_) {
+                resume();
+            } else {
+                suspend();
+            }
+            break;
+        case WindowAction::ToggleMute:
+            toggleMute();
+            break;
+        case WindowAction::VolumeDown:
+            changeVolume(-1);
+            break;
+        case WindowAction::VolumeUp:
+            changeVolume(+1);
+            break;
     }
+    showTitle();
 }
 
-void SdlBackend::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    framePending_ = true;
-}
-
-void SdlBackend::saveScreenshot() const {
+void SdlBackend::saveScreenshot() {
+    const UserFolderEnvironment env = userFolderEnvironment();
+    std::string userDirs;
+    if (const std::string list = userDirsFile(env); !list.empty()) {
+        std::ifstream in(list);
+        std::ostringstream text;
+        text << in.rdbuf();
+        userDirs = text.str();
+    }
+    const std::filesystem::path folder = picturesFolder(env, userDirs);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string problem;
     std::string name;
-    std::error_code ignored;
-    for (int n = 1;; ++n) {
-        name = programName_ + "-" + std::to_string(n) + ".png";
-        if (!std::filesystem::exists(name, ignored)) break;
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault) {
+        problem = "cannot make " + folder.string() + ": " + fault.message();
+    } else {
+        for (int copy = 1;; ++copy) {
+            name = (folder / screenshotFileName(programName_, local, copy)).string();
+            if (!std::filesystem::exists(name, fault)) break;
+        }
+        problem = writeScreenPng(name, latest_, latestBackground_);
     }
-    const std::string problem = writeScreenPng(name, latest_, latestBackground_);
+    const double wall = wallSeconds();
     if (problem.empty()) {
         std::fprintf(stderr, "%s: screenshot %s\n", programName_.c_str(), name.c_str());
+        title_.showMessage("screenshot " + shortPath(name, env.home), wall);
     } else {
-        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: no screenshot: %s\n", programName_.c_str(), problem.c_str());
+        title_.showMessage("no screenshot: " + problem, wall);
     }
+}
+
+void SdlBackend::applyVolume() {
+    audioFeed_.gain.store(muted_ ? 0.0f : volumeGain(volumePercent_), std::memory_order_relaxed);
+}
+
+void SdlBackend::changeVolume(int steps) {
+    volumePercent_ = steppedVolume(volumePercent_, steps);
+    // Turning the volume is meant to be heard.
+    if (muted_) toggleMute();
+    applyVolume();
+    title_.showMessage("volume " + std::to_string(volumePercent_) + " %", wallSeconds());
+}
+
+void SdlBackend::toggleMute() {
+    muted_ = !muted_;
+    // Started without sound, the speaker opens when first wanted; what was queued meanwhile
+    // is long past.
+    if (!muted_ && !audioTried_) {
+        tones_.clear();
+        openAudio();
+    }
+    applyVolume();
+    std::string message =
+        muted_ ? "sound off" : "sound on, volume " + std::to_string(volumePercent_) + " %";
+    if (!muted_ && audio_ == 0) message = "no audio device";
+    title_.showMessage(message, wallSeconds());
+}
+
+void SdlBackend::suspend() {
+    suspendedAtSeconds_ = nowSeconds();
+    suspended_ = true;
+    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
+    title_.setPaused(true);
+}
+
+void SdlBackend::resume() {
+    heldSeconds_ = wallSeconds() - suspendedAtSeconds_;
+    suspended_ = false;
+    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    title_.setPaused(false);
+}
+
+void SdlBackend::showTitle() {
+    std::string text = title_.text(wallSeconds());
+    if (text == shownTitle_) return;
+    shownTitle_ = std::move(text);
+    SDL_SetWindowTitle(window_, shownTitle_.c_str());
 }
 
 void SdlBackend::close() {
@@ -445,6 +616,31 @@ std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::st
 std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend) {
     if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->frameStats();
     return std::nullopt;
+}
+
+std::optional<std::int64_t> sdlToneSamplesRendered(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) {
+        return sdl->toneSamplesRendered();
+    }
+    return std::nullopt;
+}
+
+bool postSyntheticKey(std::string_view keyName, std::string_view utf8) {
+    const std::string name(keyName);
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Event event{};
+    event.key.timestamp = SDL_GetTicks();
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.type = SDL_KEYDOWN;
+    if (SDL_PushEvent(&event) != 1) return false;
+    // As typing sends them: the press, its text, the release.
+    if (!utf8.empty() && !postSyntheticText(utf8)) return false;
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    return SDL_PushEvent(&event) == 1;
 }
 
 bool postSyntheticText(std::string_view utf8) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -18,3 +19,10 @@ std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend);
 
 // Posts `utf8` as typed text into the window's event queue; safe from any thread.
 bool postSyntheticText(std::string_view utf8);
+
+// Samples the window's speaker has rendered so far, silence included; safe from any thread.
+std::optional<std::int64_t> sdlToneSamplesRendered(const Backend& backend);
+
+// Posts a press of the key SDL names `keyName` ("Pause", "F11", "X"), the text `utf8` it types
+// (none for a key without a character) and its release; safe from any thread.
+bool postSyntheticKey(std::string_view keyName, std::string_view utf8 = {});

@@ -6,3 +6,8 @@ struct SDL_Window;
 // on X11. Waiting on it directly is far cheaper than SDL's own wait, which pumps the whole
 // event machinery twice on every wake-up; apart so that the X headers stay out of the rest.
 int x11ConnectionFd(SDL_Window* window);
+
+// True when `window` is on X11 and no window manager runs there (none has announced itself on
+// the root window, as the desktop's rules ask). Without one, nobody acts on SDL's requests for
+// fullscreen, so the window has to cover the screen itself.
+bool x11WithoutWindowManager(SDL_Window* window);

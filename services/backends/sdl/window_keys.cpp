@@ -1,5 +1,6 @@
 #include "services/backends/sdl/window_keys.h"
 
+#include <algorithm>
 #include <array>
 
 #include "services/backends/window_backend.h"
@@ -13,7 +14,8 @@ struct KeyChord {
 };
 
 // One action of the window, the keys that do it and how the help lists them. The old PC's
-// classic keyboard read never delivered F11 and F12, so a program of its time never used them.
+// classic keyboard read never delivered F11 and F12, and its BIOS kept Pause to itself: it
+// held the machine until the next key. The game uses none of the function keys.
 struct WindowKey {
     WindowAction action;
     KeyHelp help;
@@ -24,7 +26,15 @@ constexpr std::array kWindowKeys{
     WindowKey{WindowAction::ToggleFullscreen,
               {"F11, Alt+Enter", "fullscreen on and off"},
               {{{SDLK_F11, false}, {SDLK_RETURN, true}, {SDLK_KP_ENTER, true}}}},
-    WindowKey{WindowAction::SaveScreenshot, {"F12", "save a screenshot"}, {{{SDLK_F12, false}}}},
+    WindowKey{WindowAction::SaveScreenshot,
+              {"F12", "save a screenshot into the pictures folder"},
+              {{{SDLK_F12, false}}}},
+    WindowKey{WindowAction::Suspend,
+              {"Pause", "hold everything; any other key goes on"},
+              {{{SDLK_PAUSE, false}}}},
+    WindowKey{WindowAction::ToggleMute, {"F8", "sound off and on"}, {{{SDLK_F8, false}}}},
+    WindowKey{WindowAction::VolumeDown, {"F9", "quieter"}, {{{SDLK_F9, false}}}},
+    WindowKey{WindowAction::VolumeUp, {"F10", "louder"}, {{{SDLK_F10, false}}}},
 };
 
 constexpr auto kWindowKeysHelp = [] {
@@ -49,4 +59,17 @@ std::optional<WindowAction> windowActionOf(SDL_Keycode key, Uint16 modifiers) {
 
 std::span<const KeyHelp> windowKeysHelp() {
     return kWindowKeysHelp;
+}
+
+int steppedVolume(int percent, int steps) {
+    // Back on the grid first, so a volume from elsewhere (a settings file) steps evenly.
+    const int onGrid = (std::clamp(percent, 0, kFullVolumePercent) + kVolumeStepPercent / 2) /
+                       kVolumeStepPercent * kVolumeStepPercent;
+    return std::clamp(onGrid + steps * kVolumeStepPercent, 0, kFullVolumePercent);
+}
+
+float volumeGain(int percent) {
+    const float fraction =
+        static_cast<float>(std::clamp(percent, 0, kFullVolumePercent)) / kFullVolumePercent;
+    return fraction * fraction;
 }

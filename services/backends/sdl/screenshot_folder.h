@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// The environment's say on where the user's folders are; empty where a variable is not set.
+struct UserFolderEnvironment {
+    std::string picturesDir;  // $XDG_PICTURES_DIR
+    std::string configHome;   // $XDG_CONFIG_HOME
+    std::string home;         // $HOME
+};
+
+// The environment of this process.
+UserFolderEnvironment userFolderEnvironment();
+
+// Where the desktop's list of user folders is: $XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/.config/user-dirs.dirs; empty when neither can be named.
+std::string userDirsFile(const UserFolderEnvironment& env);
+
+// The folder the screenshot key saves into: $XDG_PICTURES_DIR, else the pictures folder that
+// `userDirsText` (the contents of user-dirs.dirs, maybe empty) names, else ~/Pictures; the
+// current folder when there is no home. Relative paths in the variables are ignored, as the
+// desktop's own rules say.
+std::string picturesFolder(const UserFolderEnvironment& env, std::string_view userDirsText);
+
+// "morvax-2026-12-22-193005.png" for a screenshot taken at local time `when`; `copy` 2, 3, ...
+// adds "-2", "-3", ... for a second one in the same second.
+std::string screenshotFileName(std::string_view programName, const std::tm& when, int copy = 1);
