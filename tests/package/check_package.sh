@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package as `make deb` does, unpacks it into a scratch folder and checks it as
 # Debian's tools and a user would: the control fields, every installed file, desktop-file-validate,
-# appstreamcli, the manual pages under groff, lintian (no errors), the installed programs run
-# headless from another folder, and their windows show their icons.
+# appstreamcli, the manual pages under groff, lintian (no errors), an install under another prefix,
+# the installed programs run headless from another folder, and their windows show their icons.
 # Usage: check_package.sh <build dir> <version> <sourcedir>
 set -u
 build="$1"
@@ -97,6 +97,14 @@ done
 lintian --display-info "$deb" >"$work/lintian.txt" 2>&1
 grep -v 'running with root privileges' "$work/lintian.txt"
 grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
+
+# A plain install under another prefix, as `make install DESTDIR=... PREFIX=...` does it.
+DESTDIR="$work/staged" cmake --install "$build" --prefix /opt/morvax >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 3 "$work/install.log")"
+for file in games/morvax games/lesen share/applications/$app.desktop share/man/man6/morvax.6.gz \
+    share/icons/hicolor/48x48/apps/$app.png share/metainfo/$app.metainfo.xml; do
+    [ -s "$work/staged/opt/morvax/$file" ] || fail "cmake --install put no $file under the prefix"
+done
 
 # The installed programs, run from another folder, find nothing of the build.
 mkdir -p "$work/elsewhere"
