@@ -32,6 +32,7 @@
 #include "services/backends/sdl/window_title.h"
 #include "services/codepage.h"
 #include "services/screenshot/png.h"
+#include "services/stop_request.h"
 #include "services/tone_stream.h"
 
 namespace {
@@ -156,6 +157,7 @@ class SdlBackend final : public Backend {
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
     bool open() const override { return open_; }
+    std::string failure() const override { return failure_; }
 
     SdlFrameStats frameStats() const {
         SdlFrameStats stats = stats_;
@@ -190,6 +192,7 @@ class SdlBackend final : public Backend {
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
+    std::string failure_;  // why the window ended, when not by the user
     SDL_Window* window_ = nullptr;
     std::optional<WindowPicture> picture_;
     Uint64 startCounter_ = 0;
@@ -220,6 +223,9 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    // With the X server gone, SDL would wait forever for its answer to the window's end; the
+    // program is about to end and takes the window's memory with it.
+    if (x11ConnectionLost()) return;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
@@ -260,6 +266,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     }
     SDL_StartTextInput();
     xConnectionFd_ = x11ConnectionFd(window_);
+    catchX11ConnectionLoss(window_);
     if (options.fullscreen) fullscreen_.set(window_, true);
     shownTitle_ = options.title;
     if (!muted_) openAudio();
@@ -333,7 +340,8 @@ double SdlBackend::nowSeconds() {
 }
 
 bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
-    while (open_) {
+    // A signal's stop request ends the wait as closing the window does.
+    while (open_ && stopRequest() == 0) {
         double now = nowSeconds();
         // Events come from the display, read by pumping, and from other threads, queued
         // directly; taking those costs no system call, so an idle wait pumps only when the
@@ -342,6 +350,11 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             pumpPending_ = false;
             nextPumpSeconds_ = now + kPumpIntervalSeconds;
             SDL_PumpEvents();
+            if (x11ConnectionLost()) {
+                failure_ = "lost the connection to the display";
+                close();
+                break;
+            }
         }
         SDL_Event event;
         while (open_ &&
@@ -602,7 +615,7 @@ void SdlBackend::close() {
     open_ = false;
     // The sound ends with the window, even in the middle of a tone.
     tones_.clear();
-    if (window_ != nullptr) SDL_HideWindow(window_);
+    if (window_ != nullptr && !x11ConnectionLost()) SDL_HideWindow(window_);
 }
 
 }  // namespace

@@ -3,9 +3,32 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
+
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MORVAX_XLIB)
 #include <X11/Xatom.h>
 #endif
+
+namespace {
+
+// Set by Xlib's I/O error handlers, on the thread that found the connection gone.
+std::atomic<bool> connectionLost{false};
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MORVAX_XLIB)
+// Xlib calls this first on a lost connection: it would print and go on to exit.
+int onIoError(Display*) {
+    connectionLost = true;
+    return 0;
+}
+
+// Then this, which by default exits; returning leaves the display marked dead, so later calls
+// return at once and the program unwinds as if the window had been closed.
+void onIoErrorExit(Display*, void*) {
+    connectionLost = true;
+}
+#endif
+
+}  // namespace
 
 int x11ConnectionFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -44,4 +67,22 @@ bool x11WithoutWindowManager(SDL_Window* window) {
     (void)window;
     return false;
 #endif
+}
+
+void catchX11ConnectionLoss(SDL_Window* window) {
+    connectionLost = false;
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(MORVAX_XLIB)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XSetIOErrorHandler(onIoError);
+        XSetIOErrorExitHandler(info.info.x11.display, onIoErrorExit, nullptr);
+    }
+#else
+    (void)window;
+#endif
+}
+
+bool x11ConnectionLost() {
+    return connectionLost;
 }

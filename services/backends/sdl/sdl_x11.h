@@ -11,3 +11,10 @@ int x11ConnectionFd(SDL_Window* window);
 // the root window, as the desktop's rules ask). Without one, nobody acts on SDL's requests for
 // fullscreen, so the window has to cover the screen itself.
 bool x11WithoutWindowManager(SDL_Window* window);
+
+// Makes a lost connection to the X server behind `window` (the server ended, or killed this
+// client, as a window manager does to a window it destroys) a state the backend reads, instead
+// of Xlib's exit of the whole program, which would lose the run's outputs.
+void catchX11ConnectionLoss(SDL_Window* window);
+// True once the connection to the X server is lost; every X call does nothing from then on.
+bool x11ConnectionLost();

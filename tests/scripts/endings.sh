@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
+# SIGINT, SIGTERM and SIGHUP headless and in a window (exit 130, 143, 129), and a lost X
+# connection, by the server's end or by the client being killed as a window manager does (exit 1
+# with one line). The window cases run on private X servers (xvfb-run -a, with a cookie).
+# Usage: endings.sh <morvax> <lesen> <sourcedir>
+#        endings.sh --window <morvax> <work> <ending>   (inside xvfb-run: one window case)
+set -u
+
+if [ "$1" = --window ]; then
+    morvax="$2" work="$3" ending="$4"
+    SDL_AUDIODRIVER=dummy "$morvax" --mute --record "$work/r.rec" --trace "$work/t.txt" \
+        >"$work/out" 2>"$work/err" &
+    pid=$!
+    window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] || { echo "no window"; kill "$pid"; exit 3; }
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    # Keys the recording must keep: the intro's pictures each take one.
+    for _ in 1 2; do
+        sleep 0.5
+        xdotool key --clearmodifiers x 2>/dev/null
+    done
+    sleep 0.5
+    case "$ending" in
+        windowkill) xdotool windowkill "$window" ;;
+        # The X server is this script's sibling under xvfb-run.
+        server) kill "$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }')" ;;
+        *) kill -s "$ending" "$pid" ;;
+    esac
+    timeout 20 tail --pid="$pid" -f /dev/null
+    wait "$pid"
+    echo "$?" >"$work/status"
+    exit 0
+fi
+
+morvax="$1"
+lesen="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The desktop libraries that SDL opens keep allocations until the process ends.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
+
+no_temporaries() {
+    local left
+    left="$(find "$1" -name '.*' -o -name '*.tmp*')"
+    [ -z "$left" ] || fail "$2 left temporary files: $left"
+}
+
+# Headless: the title screen idles for a very long time; the signal ends it there, and the
+# screenshot is the title screen as a run that settles by itself shows it.
+"$lesen" --version >/dev/null  # the programs exist
+"$morvax" --headless --keys xxxx --screenshot "$work/title.png" 2>/dev/null ||
+    fail "the title run failed"
+declare -A code=([INT]=130 [TERM]=143 [HUP]=129)
+for signal in INT TERM HUP; do
+    dir="$work/headless-$signal"
+    mkdir "$dir"
+    "$morvax" --headless --keys xxxx --settle 1000000000 --trace "$dir/t.txt" \
+        --screenshot "$dir/s.png" --frames "$dir/frames" 2>"$dir/err" &
+    pid=$!
+    sleep 1
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq "${code[$signal]}" ] || fail "headless SIG$signal: exit $status: $(cat "$dir/err")"
+    [ -s "$dir/err" ] && fail "headless SIG$signal said: $(cat "$dir/err")"
+    grep -qx title "$dir/t.txt" || fail "headless SIG$signal: the trace is not complete"
+    cmp -s "$dir/s.png" "$work/title.png" || fail "headless SIG$signal: no title screenshot"
+    frames="$(find "$dir/frames" -name '*.png' | wc -l)"
+    [ "$frames" -ge 1 ] && [ "$frames" -eq "$(grep -c '^frame ' "$dir/t.txt")" ] ||
+        fail "headless SIG$signal: $frames frames for $(grep -c '^frame ' "$dir/t.txt") lines"
+    no_temporaries "$dir" "headless SIG$signal"
+done
+
+# In a window: the typed keys are in the recording and the trace.
+command -v xvfb-run >/dev/null || { fail "xvfb-run is not installed"; exit 1; }
+declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [windowkill]=1 [server]=1)
+for ending in INT TERM HUP windowkill server; do
+    dir="$work/window-$ending"
+    mkdir "$dir"
+    # xvfb-run's own status tells of its server, which one case ends on purpose.
+    timeout 60 xvfb-run -a bash "$0" --window "$morvax" "$dir" "$ending" >"$dir/log" 2>&1
+    [ -f "$dir/status" ] || { fail "window $ending: $(cat "$dir/log")"; continue; }
+    status="$(cat "$dir/status")"
+    [ "$status" = "${window_code[$ending]}" ] ||
+        fail "window $ending: exit $status, not ${window_code[$ending]}: $(cat "$dir/err")"
+    if [ "${window_code[$ending]}" = 1 ]; then
+        [ "$(grep -c '^morvax: lost the connection to the display$' "$dir/err")" = 1 ] ||
+            fail "window $ending said: $(cat "$dir/err")"
+    fi
+    head -n 1 "$dir/r.rec" | grep -qx '# morvax key recording' ||
+        fail "window $ending: no recording"
+    recorded="$(grep -v '^#' "$dir/r.rec" | grep -o 'x' | wc -l)"
+    traced="$(grep -c '^key x$' "$dir/t.txt")"
+    [ "$recorded" -ge 1 ] && [ "$recorded" = "$traced" ] ||
+        fail "window $ending: $recorded keys recorded, $traced traced"
+    no_temporaries "$dir" "window $ending"
+done
+
+[ "$failures" -eq 0 ] && echo "every ending wrote its outputs"
+exit $((failures > 0))
