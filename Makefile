@@ -19,6 +19,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, 
               lintian, desktop-file-validate, appstreamcli, groff
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean
+.PHONY: web serve web-setup
 
 run: programs
 	./$(BUILD)/morvax
@@ -83,3 +84,21 @@ setup:
 
 clean:
 	rm -rf $(BUILD)
+
+# --- The browser edition (playing natively never needs any of it) ---------------------------
+WEB_BUILD ?= build-web
+WEB_PACKAGES := emscripten cmake make python3
+WEB_NEEDS := Emscripten (3.1.6 or later), CMake 3.20, make, python3
+
+# Both programs as web pages in $(WEB_BUILD)/site/, for any static web server.
+web: web-setup
+	emcmake cmake -S . -B $(WEB_BUILD) >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "The browser edition: http://localhost:8000/  (Ctrl+C stops)"
+	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
+
+web-setup:
+	$(call install-missing,$(WEB_PACKAGES),$(WEB_NEEDS))
+

@@ -1,6 +1,6 @@
 #include "runner/run_program.h"
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +25,8 @@ constexpr int kExitBadInput = 2;
 struct Messages {
     std::string programName;
     void say(const std::string& message) const {
-        std::cerr << programName << ": " << message << "\n";
+        // stdio, not iostreams, which would double the size of the browser build.
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
     }
 };
 
@@ -67,9 +68,10 @@ ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollInterv
 }
 
 // The headless console or the window; nothing, after saying why, when no window opens.
+// `running` is the console once the run has begun, for the window's questions about it.
 std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramInfo& info,
                                      const WindowIcon& icon, const Messages& messages,
-                                     HeadlessBackend*& headless) {
+                                     HeadlessBackend*& headless, const Console* const& running) {
     if (options.headless) {
         auto owned = std::make_unique<HeadlessBackend>();
         headless = owned.get();
@@ -82,6 +84,15 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
     window.icon = icon;
+    if (options.playPath) {
+        // Before the run begins, the whole recording is still to play.
+        window.replaying = [&running] { return running == nullptr || running->scriptPending(); };
+    }
+    if (options.recordPath) {
+        window.recordingSoFar = [&running] {
+            return running != nullptr ? formatRecording(running->recordedKeys()) : std::string();
+        };
+    }
     std::string error;
     std::unique_ptr<Backend> opened = openWindowBackend(window, error);
     if (!opened) messages.say(error);
@@ -118,7 +129,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
     }
     const CommandLine& options = *parsed.commandLine;
     if (options.help || options.version) {
-        std::cout << (options.help ? helpText(info) : versionText(info));
+        std::fputs((options.help ? helpText(info) : versionText(info)).c_str(), stdout);
         return kExitDone;
     }
 
@@ -137,10 +148,13 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
         return code;
     }
     HeadlessBackend* headless = nullptr;
-    const std::unique_ptr<Backend> backend = openBackend(options, info, icon, messages, headless);
+    const Console* running = nullptr;
+    const std::unique_ptr<Backend> backend =
+        openBackend(options, info, icon, messages, headless, running);
     if (!backend) return kExitFileOrDisplay;
 
     Console console(*backend, std::move(settings));
+    running = &console;
     outputs.attach(console, headless);
     program(console);
     return exitCodeOfRun(outputs.finish(console), *backend, messages);

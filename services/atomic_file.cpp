@@ -195,7 +195,10 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
 void AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0 || !fault_.empty()) return;
     buffer_.append(bytes);
-    if (buffer_.size() >= kBufferBytes) flushBuffer();
+    // A device or FIFO gets each line as it comes, so its reader follows the run live (the
+    // page shows the trace in its console that way).
+    const bool lineForReader = temporary_.empty() && bytes.ends_with('\n');
+    if (buffer_.size() >= kBufferBytes || lineForReader) flushBuffer();
 }
 
 void AtomicFile::flushBuffer() {

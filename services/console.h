@@ -98,6 +98,8 @@ class Console {
     double nowSeconds() { return backend_.nowSeconds(); }
     long pollCount() const { return pollCount_; }
     const KeyScript& recordedKeys() const { return recorded_; }
+    // True while the key script still has keys to give.
+    bool scriptPending() const { return scripted_ && !scripted_->done(); }
     // Shows the picture if it changed since it was last shown.
     void presentIfChanged();
 

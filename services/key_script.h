@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +59,8 @@ class KeyScript {
 struct KeyScriptLimits {
     long maxKeys = 1L << 24;               // 16777216 keys
     long maxPollsPerLine = 1'000'000'000;  // the N of one "+N KEYS" line
-    long maxTotalPolls = 1L << 62;         // the poll of the last key
+    // The poll of the last key: 2^62 with a 64-bit long, 2^30 with the browser's 32-bit one.
+    long maxTotalPolls = std::numeric_limits<long>::max() / 2 + 1;
 };
 inline constexpr KeyScriptLimits kKeyScriptLimits{};
 // The largest recording file that is read, in bytes (64 MiB).

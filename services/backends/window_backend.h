@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +23,12 @@ struct WindowOptions {
     bool fullscreen = false;  // starts in fullscreen
     bool mute = false;        // starts without sound (the device opens when it is turned on)
     WindowIcon icon = {};     // none when empty
+    // True while a recording plays; a window may then run on a virtual clock (the page's
+    // fast replay). Unset when nothing plays.
+    std::function<bool()> replaying = {};
+    // The keys read so far, as a recording, when one is being made (the page's download
+    // link offers it); unset otherwise.
+    std::function<std::string()> recordingSoFar = {};
 };
 
 // Opens a window showing the screen at 4:3, and the speaker. Returns nullptr with `error` set

@@ -1,0 +1,231 @@
+// The page as a window: the canvas, the page's keys and WebAudio, reached through the small
+// interface the page script sets up as `morvaxPage` (web/page.js).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "services/backends/web/web_keys.h"
+#include "services/backends/window_backend.h"
+#include "services/tone_stream.h"
+
+namespace {
+
+// The page's side of the backend. Each returns at once. (Their bodies are JavaScript, which
+// clang-format would break.)
+// clang-format off
+EM_JS(double, pageNowMs, (), { return performance.now(); });
+// The next key the page took (the event's `key`), written into `buffer`; 0 when none waits.
+EM_JS(int, pageTakeKey, (char* buffer, int size), {
+    const key = morvaxPage.takeKey();
+    if (key === null) return 0;
+    stringToUTF8(key, buffer, size);
+    return 1;
+});
+// Hands the page a 640 x 350 RGBA picture to draw at its next animation frame.
+EM_JS(void, pageShow, (const std::uint8_t* rgba, int bytes),
+      { morvaxPage.show(HEAPU8.subarray(rgba, rgba + bytes)); });
+// The audio device's sample rate, or 0 while the page has no running, unmuted audio.
+EM_JS(int, pageAudioRate, (), { return morvaxPage.audioRate(); });
+// Frames the audio device has played so far.
+EM_JS(double, pageAudioFrame, (), { return morvaxPage.audioFrame(); });
+// Gives the speaker `count` samples to play from audio frame `startFrame` on.
+EM_JS(void, pagePlaySamples, (double startFrame, const float* samples, int count), {
+    morvaxPage.playSamples(startFrame, HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+});
+// True when the page asked for a recording to be played on a virtual clock (?fast).
+EM_JS(int, pageWantsFastReplay, (), { return morvaxPage.fast ? 1 : 0; });
+EM_JS(void, pageOfferRecording, (), { morvaxPage.offerRecording(); });
+// clang-format on
+
+// Tones are rendered this far ahead of what the device plays: enough to bridge the page's
+// late wake-ups, whose timers are only a few milliseconds exact.
+constexpr double kAudioAheadSeconds = 0.05;
+// A hold-up longer than this drops the stream's past instead of rendering it.
+constexpr double kMostCatchUpSeconds = 1.0;
+// While sound may play, a wait wakes at least this often to render the next samples.
+constexpr double kAudioFeedSeconds = 0.01;
+// Samples are handed over in whole render quanta of WebAudio.
+constexpr int kAudioQuantum = 128;
+// A wait ends this close to its deadline, since the page's timers are whole milliseconds.
+constexpr double kDeadlineSlackSeconds = 0.0005;
+// A replay on the virtual clock hands control back to the page this often (real time), so
+// the picture and the page stay alive.
+constexpr double kFastYieldSeconds = 0.05;
+constexpr int kKeyBufferBytes = 64;
+
+class WebBackend;
+WebBackend* activeBackend = nullptr;
+
+class WebBackend final : public Backend {
+  public:
+    explicit WebBackend(const WindowOptions& options)
+        : options_(options), startMs_(pageNowMs()), rgba_(kScreenWidth * kScreenHeight * 4) {
+        virtualClock_ = pageWantsFastReplay() != 0 && options_.replaying && options_.replaying();
+        if (options_.recordingSoFar) pageOfferRecording();
+        activeBackend = this;
+    }
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+    ~WebBackend() override {
+        if (activeBackend == this) activeBackend = nullptr;
+    }
+
+    double nowSeconds() override {
+        followReplay();
+        return virtualClock_ ? virtualSeconds_ : realSeconds() + realOffsetSeconds_;
+    }
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    void present(const Framebuffer& screen, int background) override;
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    bool open() const override { return true; }
+
+    // The keys played so far as a recording; the text lives until the next call.
+    const std::string& recordingSoFar() {
+        recording_ = options_.recordingSoFar ? options_.recordingSoFar() : std::string();
+        return recording_;
+    }
+
+  private:
+    double realSeconds() const { return (pageNowMs() - startMs_) / 1000.0; }
+    void followReplay();
+    void takeKeys(KeyQueue& keys);
+    void feedAudio();
+    void sleepSeconds(double seconds);
+
+    WindowOptions options_;
+    double startMs_;
+    std::vector<std::uint8_t> rgba_;
+    // A replay on the virtual clock runs it until the recording is used up; the real clock
+    // then takes over from the time reached, so time never goes back.
+    bool virtualClock_ = false;
+    double virtualSeconds_ = 0.0;
+    double realOffsetSeconds_ = 0.0;
+    double lastYieldSeconds_ = 0.0;
+    // The speaker, made when the page's audio runs; its sample 0 plays at audio frame
+    // streamStartFrame_.
+    std::unique_ptr<ToneStream> tones_;
+    double streamStartFrame_ = 0.0;
+    std::vector<float> samples_;
+    std::string recording_;
+};
+
+void WebBackend::followReplay() {
+    if (!virtualClock_ || (options_.replaying && options_.replaying())) return;
+    virtualClock_ = false;
+    realOffsetSeconds_ = virtualSeconds_ - realSeconds();
+}
+
+void WebBackend::sleepSeconds(double seconds) {
+    // The one place the program hands control back to the page: ASYNCIFY unwinds to the
+    // browser here and resumes after the timer.
+    emscripten_sleep(static_cast<unsigned>(std::max(0L, std::lround(seconds * 1000.0))));
+}
+
+bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+    if (virtualClock_) {
+        virtualSeconds_ = std::max(virtualSeconds_, deadlineSeconds);
+        if (realSeconds() - lastYieldSeconds_ >= kFastYieldSeconds) {
+            sleepSeconds(0.0);
+            lastYieldSeconds_ = realSeconds();
+        }
+        takeKeys(keys);
+        return true;
+    }
+    while (true) {
+        takeKeys(keys);
+        feedAudio();
+        const double now = nowSeconds();
+        if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
+        double wake = deadlineSeconds;
+        if (tones_) wake = std::min(wake, now + kAudioFeedSeconds);
+        sleepSeconds(wake - now);
+    }
+}
+
+void WebBackend::takeKeys(KeyQueue& keys) {
+    char buffer[kKeyBufferBytes];
+    while (pageTakeKey(buffer, sizeof buffer) != 0) {
+        if (std::optional<std::string> text = keyTextOfDomKey(buffer)) keys.push(std::move(*text));
+    }
+}
+
+void WebBackend::present(const Framebuffer& screen, int background) {
+    std::array<Rgb, 16> colours{};
+    for (int index = 0; index < 16; ++index) colours[index] = displayedColour(index, background);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint8_t pixel : screen.pixels) {
+        const Rgb rgb = colours[pixel & 15];
+        out[0] = rgb.r;
+        out[1] = rgb.g;
+        out[2] = rgb.b;
+        out[3] = 0xFF;
+        out += 4;
+    }
+    // Drawn by the page at its next animation frame, the latest picture only.
+    pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+}
+
+void WebBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+    if (virtualClock_) return;
+    feedAudio();
+    if (tones_) tones_->queueTone(frequencyHz, startSeconds, durationSeconds);
+}
+
+void WebBackend::feedAudio() {
+    const int rateHz = options_.mute || virtualClock_ ? 0 : pageAudioRate();
+    if (rateHz == 0) {
+        // Silent until the page's audio runs (after the first key or click) or while muted;
+        // the timing of the program is the same either way.
+        tones_.reset();
+        return;
+    }
+    const double frame = pageAudioFrame();
+    if (!tones_ || tones_->sampleRateHz() != rateHz) {
+        tones_ = std::make_unique<ToneStream>(rateHz);
+        streamStartFrame_ = frame;
+    }
+    auto played = static_cast<std::int64_t>(frame - streamStartFrame_);
+    std::int64_t rendered = tones_->renderedSamples();
+    if (played - rendered > std::llround(kMostCatchUpSeconds * rateHz)) {
+        // The page was held up for long (a hidden tab): start again from now rather than
+        // render the past.
+        tones_ = std::make_unique<ToneStream>(rateHz);
+        streamStartFrame_ = frame;
+        played = 0;
+        rendered = 0;
+    }
+    // After a shorter hold-up the stream renders on where it was: the page's speaker drops
+    // what is already past, and the tones keep their timeline.
+    const std::int64_t target = played + std::llround(kAudioAheadSeconds * rateHz);
+    const std::int64_t count = (target - rendered) / kAudioQuantum * kAudioQuantum;
+    if (count <= 0) return;
+    samples_.resize(static_cast<std::size_t>(count));
+    tones_->render(samples_);
+    pagePlaySamples(streamStartFrame_ + static_cast<double>(rendered), samples_.data(),
+                    static_cast<int>(count));
+}
+
+}  // namespace
+
+std::span<const KeyHelp> windowKeysHelp() {
+    // The page's keys; F12 and the browser's shortcuts stay the browser's.
+    static constexpr std::array<KeyHelp, 1> kPageKeys{
+        KeyHelp{"F11, Alt+Enter", "fullscreen on and off"}};
+    return kPageKeys;
+}
+
+std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& /*error*/) {
+    return std::make_unique<WebBackend>(options);
+}
+
+// The keys played so far as a recording, for the page's download link ("" when not recording).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvaxRecordingSoFar() {
+    return activeBackend != nullptr ? activeBackend->recordingSoFar().c_str() : "";
+}

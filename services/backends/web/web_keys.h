@@ -1,0 +1,10 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The key text the program reads for a browser key press, from the event's `key` value
+// ("a", "ä", "Enter", "ArrowLeft", ...): the same keys as the window gives. Nothing for keys
+// the program never sees (modifiers, dead keys, characters outside code page 437).
+std::optional<std::string> keyTextOfDomKey(std::string_view domKey);

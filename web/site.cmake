@@ -1,0 +1,40 @@
+# The browser edition's site: both programs as .js and .wasm beside their pages, in
+# <build>/site/, ready for any static web server.
+set(MORVAX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+set(MORVAX_WEB_LINK_OPTIONS
+    # The one blocking wait yields to the page by unwinding the stack (emscripten_sleep).
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web
+    # page.js starts main itself, once the page has set up the speaker and the recording.
+    -sINVOKE_RUN=0
+    -sEXIT_RUNTIME=1
+    -sEXPORTED_FUNCTIONS=_main,_morvaxRecordingSoFar
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString
+)
+# Debian's emscripten finds its JavaScript tools (acorn) only through NODE_PATH.
+set(MORVAX_NODE_PATH "/usr/share/nodejs")
+if(DEFINED ENV{NODE_PATH})
+  set(MORVAX_NODE_PATH "$ENV{NODE_PATH}:${MORVAX_NODE_PATH}")
+endif()
+foreach(program morvax lesen)
+  set_property(TARGET ${program} PROPERTY RULE_LAUNCH_LINK
+               "${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}")
+  target_link_options(${program} PRIVATE ${MORVAX_WEB_LINK_OPTIONS})
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVAX_SITE_DIR}
+                                              SUFFIX ".js")
+endforeach()
+
+# The pages, their style and script, copied as they are.
+file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
+     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js)
+set(MORVAX_SITE_PAGES)
+foreach(file ${MORVAX_PAGE_FILES})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${MORVAX_SITE_DIR}/${name}
+                     DEPENDS ${file})
+  list(APPEND MORVAX_SITE_PAGES ${MORVAX_SITE_DIR}/${name})
+endforeach()
+add_custom_target(pages ALL DEPENDS ${MORVAX_SITE_PAGES})
