@@ -19,7 +19,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, 
               lintian, desktop-file-validate, appstreamcli, groff
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean
-.PHONY: web serve web-setup
+.PHONY: web serve web-setup browser-test-setup npm-setup
 
 run: programs
 	./$(BUILD)/morvax
@@ -29,8 +29,8 @@ programs: setup-run
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target morvax lesen
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: build browser-test-setup
+	cd $(BUILD) && MORVAX_WEB_SITE=$(abspath $(WEB_BUILD))/site ctest --output-on-failure -j $(JOBS)
 
 # Everything: the programs, the test suite, the benchmarks and the installed files.
 build: setup
@@ -89,6 +89,8 @@ clean:
 WEB_BUILD ?= build-web
 WEB_PACKAGES := emscripten cmake make python3
 WEB_NEEDS := Emscripten (3.1.6 or later), CMake 3.20, make, python3
+BROWSER_TEST_PACKAGES := chromium-headless-shell
+BROWSER_TEST_NEEDS := Chromium's headless shell, node 20 with npm
 
 # Both programs as web pages in $(WEB_BUILD)/site/, for any static web server.
 web: web-setup
@@ -102,3 +104,11 @@ serve: web
 web-setup:
 	$(call install-missing,$(WEB_PACKAGES),$(WEB_NEEDS))
 
+# The browser test: headless Chromium from Debian, playwright-core as pinned in its lockfile.
+browser-test-setup: web
+	$(call install-missing,$(BROWSER_TEST_PACKAGES),$(BROWSER_TEST_NEEDS))
+	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory npm-setup
+	cd tests/browser && npm ci --no-audit --no-fund --loglevel=error
+
+npm-setup:
+	$(call install-missing,npm,npm)

@@ -1,0 +1,473 @@
+// The browser edition played in headless Chromium with real key presses and taps, compared
+// with the native program on the headless console: the same pictures to the pixel, the same
+// random sequence, the same trace of a whole winning game, the same tone samples.
+// Usage: node site_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
+// The site defaults to $MORVAX_WEB_SITE; without one (a build that did not run `make test`
+// or `make web`) the test is skipped with exit code 77.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const site = options.site || process.env.MORVAX_WEB_SITE;
+if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.log('browser test skipped: no site (make web builds it; make test runs this test)');
+  process.exit(77);
+}
+const { chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs'))
+  .catch(() => {
+    console.log('FAIL: playwright-core is missing (make test runs npm ci in tests/browser)');
+    process.exit(1);
+  });
+
+let failures = 0;
+let passes = 0;
+const testStart = Date.now();
+function check(ok, what) {
+  const seconds = ((Date.now() - testStart) / 1000).toFixed(1).padStart(5);
+  if (ok) {
+    ++passes;
+    console.log(`${seconds} s  ok: ${what}`);
+  } else {
+    ++failures;
+    console.log(`${seconds} s  FAIL: ${what}`);
+  }
+}
+
+// --- Native references ----------------------------------------------------------------------
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvax-browser-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+
+function native(args, cwd = work) {
+  try {
+    return { code: 0, out: execFileSync(options.morvax, args, { cwd, encoding: 'utf8',
+                                                              stdio: ['ignore', 'pipe', 'pipe'] }) };
+  } catch (error) {
+    return { code: error.status, out: error.stdout, err: error.stderr };
+  }
+}
+
+// A PNG as the native program writes it (8-bit RGB, not interlaced) to RGB triples.
+function decodePng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not 8-bit RGB');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * 3;
+  const rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = left;
+      else if (filter === 2) predictor = up;
+      else if (filter === 3) predictor = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rgb[y * stride + x] = (value + predictor) & 0xff;
+    }
+  }
+  return { width, height, rgb };
+}
+
+function nativeScreen(keys) {
+  const file = path.join(work, `screen-${keys.length}.png`);
+  native(['--headless', '--keys', keys, '--screenshot', file]);
+  return decodePng(file);
+}
+
+function withoutFrames(lines) {
+  return lines.filter((line) => !line.startsWith('frame '));
+}
+
+function upToWin(lines) {
+  const end = lines.indexOf('win');
+  return end < 0 ? lines : lines.slice(0, end + 1);
+}
+
+// --- The site on a loopback port --------------------------------------------------------------
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                 '.wasm': 'application/wasm', '.rec': 'text/plain; charset=utf-8' };
+const kBadRecording = '# morvax key recording\n+0 xxxx\n+x -\n';
+const server = http.createServer((request, response) => {
+  const url = new URL(request.url, 'http://localhost');
+  let file = null;
+  if (url.pathname === '/bad.rec') {
+    response.writeHead(200, { 'content-type': kTypes['.rec'] });
+    response.end(kBadRecording);
+    return;
+  }
+  if (url.pathname.startsWith('/tests/fixtures/')) {
+    file = path.join(options.source, url.pathname);
+  } else {
+    file = path.join(site, url.pathname === '/' ? 'index.html' : url.pathname);
+  }
+  fs.readFile(file, (error, body) => {
+    if (error) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    response.end(body);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+function chromiumBinary() {
+  for (const candidate of ['/usr/lib/chromium/chromium-headless-shell',
+                           '/usr/bin/chromium-headless-shell']) {
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  const listed = execFileSync('dpkg', ['-L', 'chromium-headless-shell'], { encoding: 'utf8' });
+  return listed.split('\n').find((line) => /\/chromium-headless-shell$/.test(line) &&
+                                           fs.statSync(line).isFile());
+}
+
+const kBrowserArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                      '--disable-background-networking', '--disable-component-update',
+                      '--disable-sync'];
+const browsers = [];
+async function launch(extraArgs = [], contextOptions = {}) {
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumBinary(), headless: true, args: [...kBrowserArgs, ...extraArgs],
+    viewport: { width: 1024, height: 700 }, ...contextOptions,
+  });
+  browsers.push(context);
+  return context;
+}
+
+// Everything a page says and asks for; the audio blocks handed to the speaker are kept too.
+async function openPage(context, query, page = null) {
+  page = page || await context.newPage();
+  const seen = { trace: [], errors: [], messages: [], foreign: [], requests: [] };
+  await page.addInitScript(() => {
+    window.audioBlocks = [];
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (message, ...rest) {
+      if (message && message.samples) {
+        window.audioBlocks.push({ startFrame: message.startFrame,
+                                  samples: Array.from(message.samples) });
+      }
+      return post.call(this, message, ...rest);
+    };
+  });
+  page.on('console', (message) => {
+    const text = message.text();
+    if (text.startsWith('trace: ')) seen.trace.push(text.slice(7));
+    else seen.messages.push(text);
+    if (message.type() === 'error') seen.errors.push(text);
+  });
+  page.on('pageerror', (error) => seen.errors.push(String(error)));
+  page.on('request', (request) => {
+    seen.requests.push(request.url());
+    if (!request.url().startsWith(origin + '/')) seen.foreign.push(request.url());
+  });
+  const started = Date.now();
+  await page.goto(`${origin}/${query}`);
+  seen.page = page;
+  seen.started = started;
+  return seen;
+}
+
+async function waitFor(condition, timeoutMs = 10000) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    if (await condition()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  return false;
+}
+
+function count(lines, line) {
+  return lines.filter((entry) => entry === line).length;
+}
+
+// The RGBA bytes of a part of the page's #screen (sent as base64: a long array is slow).
+async function screenPixels(page, x, y, width, height) {
+  const text = await page.evaluate(([x, y, width, height]) => {
+    const bytes = document.getElementById('screen').getContext('2d')
+      .getImageData(x, y, width, height).data;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }, [x, y, width, height]);
+  return Buffer.from(text, 'base64');
+}
+
+// Pixels of the page's #screen that differ from a native screenshot.
+async function differingPixels(page, expected) {
+  const rgba = await screenPixels(page, 0, 0, 640, 350);
+  let differing = 0;
+  for (let i = 0; i < expected.width * expected.height; ++i) {
+    if (rgba[4 * i] !== expected.rgb[3 * i] || rgba[4 * i + 1] !== expected.rgb[3 * i + 1] ||
+        rgba[4 * i + 2] !== expected.rgb[3 * i + 2] || rgba[4 * i + 3] !== 255) {
+      ++differing;
+    }
+  }
+  return differing;
+}
+
+async function screenMatches(page, expected) {
+  let differing = -1;
+  await waitFor(async () => (differing = await differingPixels(page, expected)) === 0, 5000);
+  return differing;
+}
+
+try {
+  // --- Loading, the intro's horizon and four real key presses -------------------------------
+  {
+    const context = await launch();
+    const seen = await openPage(context, '?trace');
+    const { page } = seen;
+    await waitFor(() => seen.trace.includes('intro'));
+    const intro = nativeScreen('');
+    check(await screenMatches(page, intro) === 0,
+          'the intro picture with its random horizon equals the native one to the pixel');
+    check(await page.evaluate(() => window.audioBlocks.length) === 0,
+          'no sound before the first key (the browser allows audio only after a gesture)');
+    for (let pressed = 1; pressed <= 4; ++pressed) {
+      await page.keyboard.press('x');
+      await waitFor(() => count(seen.trace, 'key x') === pressed);
+      if (pressed < 4) {
+        const differing = await screenMatches(page, nativeScreen('x'.repeat(pressed)));
+        check(differing === 0, `intro picture ${pressed + 1} equals the native one (${differing} pixels differ)`);
+      }
+    }
+    check(seen.trace.includes('title'), 'four key presses reach the title');
+    const differing = await screenMatches(page, nativeScreen('xxxx'));
+    check(differing === 0, `the title equals the native screenshot of --keys xxxx (${differing} pixels differ)`);
+    check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
+          'after the first key the page plays the program\'s samples');
+    check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
+    check(seen.foreign.length === 0, 'no request leaves the machine: ' + seen.foreign.join(' '));
+    const names = [...new Set(seen.requests.map((url) => new URL(url).pathname))].sort();
+    check(JSON.stringify(names) === JSON.stringify(
+      ['/', '/audio-worklet.js', '/morvax.js', '/morvax.wasm', '/page.css', '/page.js']),
+          'the page loads only the files of the site: ' + names.join(' '));
+
+    // Space and the arrows go to the game and do not scroll the page, which is taller than
+    // this window; the menu's "." moves the arrow and sounds its tone.
+    await page.setViewportSize({ width: 700, height: 300 });
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('.');
+    await waitFor(() => seen.trace.includes('key .'));
+    check(await page.evaluate(() => window.scrollY) === 0, 'space and the arrows do not scroll the page');
+    check(seen.trace.includes('key \\x20') || seen.trace.includes('key  '),
+          'space reaches the game as its key: ' + seen.trace.slice(-6).join(', '));
+    check(seen.trace.includes('tone 50 1'), 'the menu arrow sounds its tone');
+    await page.close();
+  }
+
+  // --- The whole winning game from its recording ----------------------------------------------
+  {
+    const context = browsers[0];
+    const traceFile = path.join(work, 'win.trace');
+    native(['--headless', '--play', path.join(options.source, 'tests/fixtures/win.rec'),
+            '--trace', traceFile]);
+    const nativeTrace = fs.readFileSync(traceFile, 'utf8').trimEnd().split('\n');
+    const seen = await openPage(context, '?play=tests/fixtures/win.rec&fast&trace');
+    const won = await waitFor(() => seen.trace.includes('win'), 90000);
+    check(won, 'the recording plays the whole game to the win in the browser');
+    const expected = upToWin(withoutFrames(nativeTrace));
+    const actual = upToWin(withoutFrames(seen.trace));
+    const firstDifference = expected.findIndex((line, i) => actual[i] !== line);
+    check(expected.length > 1000 && firstDifference < 0 && actual.length === expected.length,
+          `its trace equals the native one up to the win (${actual.length} of ${expected.length} lines` +
+          (firstDifference >= 0 ? `; line ${firstDifference + 1}: "${actual[firstDifference]}" for "${expected[firstDifference]}")` : ')'));
+    check(seen.errors.length === 0, 'no console error in the whole game: ' + seen.errors.join(' | '));
+    await seen.page.close();
+
+    // Bad recordings and parameters give the command line's message, on the page.
+    fs.writeFileSync(path.join(work, 'bad.rec'), kBadRecording);
+    const messageOf = async (query) => {
+      const bad = await openPage(context, query);
+      await waitFor(() => bad.page.evaluate(() => !document.getElementById('message').hidden));
+      const text = await bad.page.evaluate(() => document.getElementById('message').textContent);
+      await bad.page.close();
+      return text.trim();
+    };
+    const nativeBad = native(['--play', 'bad.rec']);
+    const nativeBadMessage = nativeBad.err.split('\n')[0];
+    check(nativeBad.code === 2 && await messageOf('?play=bad.rec') === nativeBadMessage,
+          'a malformed recording shows the command line\'s message: ' + nativeBadMessage);
+    const nativeMissing = native(['--play', 'tests/fixtures/none.rec']).err.split('\n')[0];
+    check(await messageOf('?play=tests/fixtures/none.rec') === nativeMissing,
+          'a missing recording shows the command line\'s message: ' + nativeMissing);
+    const unknown = await messageOf('?sound=loud');
+    check(unknown.includes('unknown URL parameter "sound"'), 'an unknown parameter is named: ' + unknown);
+  }
+
+  // --- Typed keys at the replay prompt ------------------------------------------------------
+  {
+    const context = browsers[0];
+    // Into the stone at column 15 of room 1, on the virtual clock; the rest is typed live.
+    const seen = await openPage(context, '?play=tests/fixtures/to_death.rec&fast&trace');
+    const { page } = seen;
+    check(await waitFor(() => seen.trace.includes('death'), 30000), 'the recording dies in room 1');
+    // The prompt follows the funeral march, which plays in real time, on a blue screen.
+    const promptShown = await waitFor(() => page.evaluate(() => {
+      const centre = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1).data;
+      return centre[0] === 0 && centre[1] === 0 && centre[2] === 0xaa;
+    }), 20000);
+    check(promptShown, 'the replay prompt shows after the funeral march');
+    // "ä" as a German keyboard types it (playwright's own keyboard knows only US keys).
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'ä', code: 'Quote', text: 'ä',
+                                               unmodifiedText: 'ä', windowsVirtualKeyCode: 222 });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'ä', code: 'Quote',
+                                               windowsVirtualKeyCode: 222 });
+    for (const key of ['b', 'Backspace', 'Enter']) await page.keyboard.press(key);
+    check(await waitFor(() => seen.trace.some((line) => line.startsWith('line ')), 20000) &&
+          seen.trace.includes('line ä'),
+          'typed "ä", "b", Backspace and Enter give the line "ä": ' +
+          seen.trace.filter((line) => line.startsWith('key ') || line.startsWith('line ')).slice(-5).join(', '));
+    await page.close();
+  }
+
+  // --- A touch screen ---------------------------------------------------------------------------
+  {
+    const context = await launch([], { hasTouch: true, isMobile: true,
+                                       viewport: { width: 412, height: 860 } });
+    const seen = await openPage(context, '?trace');
+    const { page } = seen;
+    await waitFor(() => seen.trace.includes('intro'));
+    const pad = await page.locator('#touch').boundingBox();
+    const picture = await page.locator('#view').boundingBox();
+    check(pad !== null && pad.height > 0, 'the on-screen buttons show on a touch screen');
+    check(pad !== null && picture !== null && pad.y >= picture.y + picture.height - 0.5,
+          'the buttons do not cover the picture');
+    const tap = async (label, keyLine, times = 1) => {
+      for (let i = 0; i < times; ++i) {
+        const before = count(seen.trace, keyLine);
+        await page.locator(`#touch button[data-key="${label}"]`).tap();
+        await waitFor(() => count(seen.trace, keyLine) > before, 5000);
+      }
+    };
+    await tap('x', 'key x', 4);
+    await tap('-', 'key -');
+    await waitFor(() => seen.trace.includes('room 1'));
+    const screenBefore = await screenPixels(page, 0, 294, 640, 14);
+    await tap('p', 'key p', 2);
+    await page.waitForTimeout(200);
+    const screenAfter = await screenPixels(page, 0, 294, 640, 14);
+    check(seen.trace.includes('room 1') && count(seen.trace, 'key p') === 2,
+          'taps on the buttons get from the intro into room 1 and walk: ' + seen.trace.filter((l) => l.startsWith('key') || l.startsWith('room') || l === 'title').join(', '));
+    check(!screenBefore.equals(screenAfter), 'the figure moved on the ground row');
+    check(seen.errors.length === 0, 'no console error on the touch screen: ' + seen.errors.join(' | '));
+  }
+
+  // --- The speaker: the notice's tone run, sample for sample ------------------------------------
+  {
+    const context = await launch(['--autoplay-policy=no-user-gesture-required']);
+    // One run of the notice page: the samples its speaker plays for the underline's tones.
+    const playNotice = async () => {
+      const seen = await openPage(context, 'lesen.html?trace');
+      const { page } = seen;
+      const kTones = 28;  // the underline's, one per cell of the heading
+      await waitFor(() => seen.trace.filter((line) => line.startsWith('tone ')).length === kTones, 15000);
+      await page.waitForTimeout(400);
+      // The blocks the program handed over, played by the page's own worklet offline.
+      const played = await page.evaluate(async () => {
+        const blocks = window.audioBlocks;
+        const rate = window.morvaxPage.audioRate();
+        if (blocks.length === 0) return { rate, samples: [] };
+        const first = blocks[0].startFrame;
+        const last = blocks[blocks.length - 1];
+        const length = last.startFrame + last.samples.length - first;
+        const offline = new OfflineAudioContext(1, length, rate);
+        await offline.audioWorklet.addModule('audio-worklet.js');
+        const node = new AudioWorkletNode(offline, 'morvax-speaker', {
+          numberOfInputs: 0, outputChannelCount: [1],
+          processorOptions: { blocks: blocks.map((block) => ({
+            startFrame: block.startFrame - first, samples: new Float32Array(block.samples) })) },
+        });
+        node.connect(offline.destination);
+        const buffer = await offline.startRendering();
+        return { rate, samples: Array.from(buffer.getChannelData(0)) };
+      });
+      await page.close();
+      const samples = played.samples;
+      const begin = samples.findIndex((v) => v !== 0);
+      let end = samples.length;
+      while (end > 0 && samples[end - 1] === 0) --end;
+      let crossings = 0;
+      let previous = 0;
+      for (let i = Math.max(begin, 0); i < end; ++i) {
+        if (samples[i] === 0) continue;
+        if (previous !== 0 && (samples[i] > 0) !== (previous > 0)) ++crossings;
+        previous = samples[i];
+      }
+      return { rate: played.rate, samples, begin, crossings, errors: seen.errors,
+               soundSamples: begin < 0 ? 0 : end - begin };
+    };
+    const matches = (run, reference) => run.soundSamples > 0 &&
+      Math.abs(run.soundSamples - reference.soundSamples) <= 1 && run.crossings === reference.crossings &&
+      reference.start.every((v, i) => Math.abs(run.samples[run.begin + i] - v) <= 1e-6);
+    // The tones join only while the page wakes on time, as in the window: a machine that stalls
+    // the page for longer than the stream's lead breaks a join, so the best of three runs counts.
+    let run = null;
+    let reference = null;
+    let attempts = 0;
+    while (attempts < 3) {
+      ++attempts;
+      run = await playNotice();
+      reference = JSON.parse(execFileSync(options['tone-reference'], [String(run.rate)],
+                                          { encoding: 'utf8' }));
+      if (matches(run, reference)) break;
+    }
+    check(run.soundSamples > 0 && Math.abs(run.soundSamples - reference.soundSamples) <= 1,
+          `the notice's tones last ${run.soundSamples} samples at ${run.rate} Hz, natively ` +
+          `${reference.soundSamples} (run ${attempts})`);
+    check(run.crossings === reference.crossings,
+          `with ${run.crossings} zero crossings, natively ${reference.crossings}`);
+    const startDiffers = reference.start.findIndex((v, i) => Math.abs(run.samples[run.begin + i] - v) > 1e-6);
+    check(run.begin >= 0 && startDiffers < 0,
+          `the first ${reference.start.length} samples equal the native tone stream's` +
+          (startDiffers >= 0 ? ` (sample ${startDiffers} differs)` : ''));
+    check(run.errors.length === 0, 'no console error on the notice page: ' + run.errors.join(' | '));
+  }
+} finally {
+  for (const context of browsers) await context.close().catch(() => {});
+  server.close();
+}
+
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures > 0 ? 1 : 0);
