@@ -68,6 +68,11 @@ std::int64_t ToneStream::renderedSamples() const {
     return renderedSamples_;
 }
 
+std::size_t ToneStream::queuedSegments() const {
+    const std::lock_guard lock(mutex_);
+    return segments_.size();
+}
+
 void ToneStream::render(std::span<float> out) {
     const std::lock_guard lock(mutex_);
     std::size_t done = 0;

@@ -34,6 +34,8 @@ class ToneStream {
     void render(std::span<float> out);
     // Samples rendered since the stream was made, silence included.
     std::int64_t renderedSamples() const;
+    // Tones and gaps queued and not yet rendered.
+    std::size_t queuedSegments() const;
 
     int sampleRateHz() const { return sampleRateHz_; }
 

@@ -57,6 +57,9 @@ constexpr double kDeadlineSlackSeconds = 0.0005;
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
 // often while waits follow each other.
 constexpr double kPumpIntervalSeconds = 0.5;
+// The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
+// beyond any screen made, far below sizes whose byte counts overflow.
+constexpr int kMaxWindowPixels = 8192;
 
 // BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
 struct ScanCodeKey {
@@ -165,6 +168,7 @@ class SdlBackend final : public Backend {
         return stats;
     }
     std::int64_t toneSamplesRendered() const { return tones_.renderedSamples(); }
+    std::size_t queuedTones() const { return tones_.queuedSegments(); }
 
   private:
     bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
@@ -174,6 +178,7 @@ class SdlBackend final : public Backend {
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
+    bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
     void doWindowAction(WindowAction action);
     void saveScreenshot();
@@ -258,6 +263,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWindowUnit.width / 4, kWindowUnit.height / 4);
+    SDL_SetWindowMaximumSize(window_, kMaxWindowPixels, kMaxWindowPixels);
     setIcon(window_, options.icon);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
@@ -416,7 +422,9 @@ void SdlBackend::present(const Framebuffer& screen, int background) {
 }
 
 void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
-    if (open_) tones_.queueTone(frequencyHz, startSeconds, durationSeconds);
+    // Without an audio device (muted, or none found) nothing would ever play a queued tone,
+    // so none is kept: the queue cannot grow over a long silent session.
+    if (open_ && audio_ != 0) tones_.queueTone(frequencyHz, startSeconds, durationSeconds);
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
@@ -438,6 +446,7 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close();
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                capWindowSize();
                 picture_->invalidate();
                 framePending_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -488,13 +497,26 @@ void SdlBackend::showFrame() {
     // raise the rate above the display's; after a pause the grid starts again from now.
     nextFrameDueSeconds_ += refreshSeconds_;
     if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
-    if (!havePicture_) return;
+    if (!havePicture_ || capWindowSize()) return;
 
     if (!picture_->draw(latest_, latestBackground_)) return;
     pumpPending_ = true;  // drawing may have read events from the display
     ++stats_.framesShown;
     stats_.lastShownSeconds = nowSeconds();
     stats_.drawingSeconds += stats_.lastShownSeconds - now;
+}
+
+// A window larger than kMaxWindowPixels (a tool or a window manager can make one of any size)
+// is asked back to that size, and nothing is drawn until it is: its pixels would not fit in
+// memory. True while it is too large.
+bool SdlBackend::capWindowSize() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (width <= kMaxWindowPixels && height <= kMaxWindowPixels) return false;
+    SDL_SetWindowSize(window_, std::min(width, kMaxWindowPixels),
+                      std::min(height, kMaxWindowPixels));
+    return true;
 }
 
 void SdlBackend::doWindowAction(WindowAction action) {
@@ -628,6 +650,11 @@ std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::st
 
 std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend) {
     if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->frameStats();
+    return std::nullopt;
+}
+
+std::optional<std::size_t> sdlQueuedTones(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->queuedTones();
     return std::nullopt;
 }
 

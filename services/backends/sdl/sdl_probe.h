@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,9 @@ bool postSyntheticText(std::string_view utf8);
 
 // Samples the window's speaker has rendered so far, silence included; safe from any thread.
 std::optional<std::int64_t> sdlToneSamplesRendered(const Backend& backend);
+
+// Tones queued in the window's speaker and not yet played.
+std::optional<std::size_t> sdlQueuedTones(const Backend& backend);
 
 // Posts a press of the key SDL names `keyName` ("Pause", "F11", "X"), the text `utf8` it types
 // (none for a key without a character) and its release; safe from any thread.
