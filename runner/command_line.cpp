@@ -160,8 +160,12 @@ std::string helpText(const ProgramInfo& program) {
     text += "\nWindow keys (they never reach the program):\n";
     for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
     text +=
-        "\nExit status: 0 done, 1 a file could not be written or no display opened,\n"
-        "2 a bad command line, key text or recording.\n";
+        "\nExit status: 0 done; 1 an input could not be read, an output could not be\n"
+        "written, or the display could not be opened or was lost; 2 a bad command line,\n"
+        "key text or recording, a recording beyond its limits (64 MiB, 16777216 keys,\n"
+        "1000000000 polls on a line, 2^62 in all), or outputs naming one file or the\n"
+        "recording played; 130, 143, 129 when SIGINT, SIGTERM, SIGHUP ended the run\n"
+        "(its outputs written as at any end).\n";
     return text;
 }
 

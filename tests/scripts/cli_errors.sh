@@ -33,6 +33,8 @@ for program in "$morvax" "$lesen"; do
         grep -q "^usage: $name \[options\]" "$work/out" || fail "$name $help printed no usage"
         grep -q "^  F11, Alt+Enter  *fullscreen" "$work/out" || fail "$name $help: no window keys"
         [ -s "$work/err" ] && fail "$name $help wrote to stderr"
+        grep -q "64 MiB, 16777216 keys" "$work/out" || fail "$name $help: no recording limits"
+        grep -q "130, 143, 129 when SIGINT" "$work/out" || fail "$name $help: no signal codes"
     done
 done
 
