@@ -9,6 +9,7 @@
 #include "game/engine/room_framework.h"
 #include "services/screen_text.h"
 #include "tests/game/game_run.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -107,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         // only the exact lower-case keys move the figure
         LimitCase{Room2, 40, "P", 40}, LimitCase{Room2, 40, "O", 40}, LimitCase{Room2, 40, "A", 40},
         LimitCase{Room2, 40, "Q", 40}, LimitCase{Room2, 40, "\\x00\\x48", 40},
-        LimitCase{Room2, 40, "\\x00\\x4B", 40}, LimitCase{Room2, 40, "x", 40}));
+        LimitCase{Room2, 40, "\\x00\\x4B", 40}, LimitCase{Room2, 40, "x", 40}),
+    [](const testing::TestParamInfo<LimitCase>& point) {
+        return caseName(point.index, "room" + std::to_string(static_cast<int>(point.param.room)) +
+                                         " col" + std::to_string(point.param.startCol) + " " +
+                                         point.param.key);
+    });
 
 constexpr std::array<EndOfPassTest, 4> kOrderTests{{
     cellTest(20, decline),

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TypedLine{3, 25, "Du hast es geschafft !!!"}, TypedLine{4, 25, "────────────────────────"},
         TypedLine{5, 6, "Du bist der erste Mensch, der diesen Friedhof lebendig verlassen"},
-        TypedLine{6, 6, "hat ..."}, TypedLine{13, 20, "( Drück' die 0, um fortzufahren ... )"}));
+        TypedLine{6, 6, "hat ..."}, TypedLine{13, 20, "( Drück' die 0, um fortzufahren ... )"}),
+    [](const testing::TestParamInfo<TypedLine>& point) {
+        return "row" + std::to_string(point.param.row);
+    });
 
 // Every one of the 108 typed letters sounds 50 Hz for half a tick; nothing else sounds.
 TEST(WinScreen, OneToneAPrintedLetter) {
@@ -114,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ContinueCase{"zero_right_after_the_outdoor_key", "x0", true},
                     ContinueCase{"zero_after_other_keys", "xp1O )0", true},
                     ContinueCase{"a_zero_ends_the_outdoor_picture_only", "0", false},
-                    ContinueCase{"other_keys_only", "xpq1\n", false}));
+                    ContinueCase{"other_keys_only", "xpq1\n", false}),
+    [](const testing::TestParamInfo<ContinueCase>& point) { return point.param.name; });
 
 }  // namespace

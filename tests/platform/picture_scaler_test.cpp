@@ -134,7 +134,11 @@ TEST_P(PictureScalerAt43, KeepsEveryRowAndColumnSolidAndInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, PictureScalerAt43,
                          ::testing::Values(Size{960, 720}, Size{1280, 960}, Size{1440, 1080},
-                                           Size{1920, 1440}, Size{2880, 2160}));
+                                           Size{1920, 1440}, Size{2880, 2160}),
+                         [](const testing::TestParamInfo<Size>& point) {
+                             return std::to_string(point.param.width) + "x" +
+                                    std::to_string(point.param.height);
+                         });
 
 TEST(PictureScaler, WritesRowsAtThePitchAndNothingBetween) {
     Framebuffer screen;

@@ -61,7 +61,10 @@ TEST_P(ToneStreamPitch, SoundsTheQueuedFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeakerRange, ToneStreamPitch,
-                         ::testing::Values(37.0, 50.0, 440.0, 1193182.0 / 1193.0, 4000.0));
+                         ::testing::Values(37.0, 50.0, 440.0, 1193182.0 / 1193.0, 4000.0),
+                         [](const testing::TestParamInfo<double>& point) {
+                             return std::to_string(static_cast<int>(point.param)) + "Hz";
+                         });
 
 TEST(ToneStream, SilenceWhereNothingOrZeroHertzIsQueued) {
     ToneStream stream(kRateHz);

@@ -1,4 +1,5 @@
 #include "runner/command_line.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fullscreen", "--headless"}, "--fullscreen needs a window (not --headless)"},
         BadCase{{"--headless", "--keys", "x", "--play", "p"},
                 "--keys and --play exclude each other"},
-        BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"}));
+        BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"}),
+    [](const testing::TestParamInfo<BadCase>& point) {
+        return caseName(point.index, point.param.error);
+    });
 
 TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     constexpr std::array<KeyHelp, 2> kKeys{{{"p  o", "walk right, left"}, {"0", "win screen"}}};

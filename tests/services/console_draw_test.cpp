@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "services/console.h"
-#include "tests/support/recording_backend.h"
 #include "tests/support/picture.h"
+#include "tests/support/recording_backend.h"
 
 namespace {
 
@@ -173,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EllipseCase{30, 0.233333, 30, 7}, EllipseCase{12, 0.333333, 12, 4},
                       EllipseCase{7, 0.2, 7, 1}, EllipseCase{25, 1.0, 25, 25},
                       EllipseCase{20, 2.0, 10, 20}, EllipseCase{3, kDefaultAspect, 3, 2},
-                      EllipseCase{150, kDefaultAspect, 150, 109}));
+                      EllipseCase{150, kDefaultAspect, 150, 109}),
+    [](const testing::TestParamInfo<EllipseCase>& point) {
+        return "r" + std::to_string(point.param.r) + "_" + std::to_string(point.param.rx) + "x" +
+               std::to_string(point.param.ry);
+    });
 
 TEST_F(ConsoleDraw, DegenerateEllipsesArePointsAndLines) {
     con.drawEllipse(100, 100, 0, 3);

@@ -1,4 +1,5 @@
 #include "services/key_script.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyTextCase{"\\x41\\x0d\\xff\\x20", {"A", "\r", "\xff", " "}},
                     KeyTextCase{"\\x00\\x48", {"\0\x48"s}},  // an arrow key: 0 and its scan code
                     KeyTextCase{"ä\xc3\x9f\xce\xa9", {"\x84", "\xe1", "\xea"}},  // ä ß Ω
-                    KeyTextCase{"\xe2\x84\xa6", {"\xea"}}));  // the ohm sign looks the same
+                    KeyTextCase{"\xe2\x84\xa6", {"\xea"}}),
+    [](const testing::TestParamInfo<KeyTextCase>& point) {
+        return caseName(point.index, point.param.text);
+    });  // the ohm sign looks the same
 
 struct KeyErrorCase {
     const char* text;
@@ -73,9 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyErrorCase{"\\x00p", "position 1: \\x00 needs a scan code \\xHH after it"},
                     KeyErrorCase{"äö€", "position 3: \"€\" is not in code page 437"},
                     KeyErrorCase{"\\nä\\e\xff", "position 6: invalid UTF-8"},
-                    KeyErrorCase{"a\xc3", "position 2: invalid UTF-8"},           // cut short
-                    KeyErrorCase{"a\xc0\x80", "position 2: invalid UTF-8"},       // overlong
-                    KeyErrorCase{"\xed\xa0\x80", "position 1: invalid UTF-8"}));  // a surrogate
+                    KeyErrorCase{"a\xc3", "position 2: invalid UTF-8"},      // cut short
+                    KeyErrorCase{"a\xc0\x80", "position 2: invalid UTF-8"},  // overlong
+                    KeyErrorCase{"\xed\xa0\x80", "position 1: invalid UTF-8"}),
+    [](const testing::TestParamInfo<KeyErrorCase>& point) {
+        return caseName(point.index, point.param.text);
+    });  // a surrogate
 
 TEST(KeyTextNul, NulCharacterIsNoKey) {
     const KeyScriptParse parsed = parseKeyText("ab\0c"s);
@@ -108,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DescribeCase{"\x7f", "\\x7F"}, DescribeCase{"\x84", "ä"},
                     DescribeCase{"\x9a", "Ü"}, DescribeCase{"\xe1", "ß"}, DescribeCase{"\xea", "Ω"},
                     DescribeCase{"\xb3", "\\xB3"}, DescribeCase{"\xdb", "\\xDB"},
-                    DescribeCase{"\0\x48"s, "\\x00\\x48"}, DescribeCase{"\0\0"s, "\\x00\\x00"}));
+                    DescribeCase{"\0\x48"s, "\\x00\\x48"}, DescribeCase{"\0\0"s, "\\x00\\x00"}),
+    [](const testing::TestParamInfo<DescribeCase>& point) {
+        return caseName(point.index, point.param.written);
+    });
 
 TEST(Recording, ReadsEmptyPollsKeysAndComments) {
     const KeyScriptParse parsed = parseRecording(

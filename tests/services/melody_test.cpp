@@ -1,4 +1,5 @@
 #include "services/melody.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -63,24 +64,27 @@ TEST_P(MelodyPitch, SoundsAtTheEqualTemperedFrequency) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notes, MelodyPitch,
-    testing::Values(PitchCase{"o3c", 261.626},      // middle C starts octave 3
-                    PitchCase{"o3a", 440.0},        // the A above it
-                    PitchCase{"a", 880.0},          // octave 4 at the start
-                    PitchCase{"o0d", 36.708},       // the funeral march's lowest note
-                    PitchCase{"o6b", 3951.066},     // the top of the range
-                    PitchCase{"o3c#", 277.183},     // sharps three ways
-                    PitchCase{"o3c+", 277.183},     //
-                    PitchCase{"o3d-", 277.183},     // a flat
-                    PitchCase{"o2b+", 261.626},     // B sharp is the next octave's C
-                    PitchCase{"O3A", 440.0},        // either case
-                    PitchCase{"n1", 32.703},        // note 1 is octave 0's C
-                    PitchCase{"n46", 440.0},        // note n is octave (n-1)/12
-                    PitchCase{"n84", 3951.066},     //
-                    PitchCase{"o3>a", 880.0},       // an octave up
-                    PitchCase{"o3<a", 220.0},       // and down
-                    PitchCase{"o6>a", 3520.0},      // up stops at octave 6
-                    PitchCase{"o0<c", 32.703},      // down stops at octave 0
-                    PitchCase{" o 3 a ", 440.0}));  // blanks are ignored
+    testing::Values(PitchCase{"o3c", 261.626},   // middle C starts octave 3
+                    PitchCase{"o3a", 440.0},     // the A above it
+                    PitchCase{"a", 880.0},       // octave 4 at the start
+                    PitchCase{"o0d", 36.708},    // the funeral march's lowest note
+                    PitchCase{"o6b", 3951.066},  // the top of the range
+                    PitchCase{"o3c#", 277.183},  // sharps three ways
+                    PitchCase{"o3c+", 277.183},  //
+                    PitchCase{"o3d-", 277.183},  // a flat
+                    PitchCase{"o2b+", 261.626},  // B sharp is the next octave's C
+                    PitchCase{"O3A", 440.0},     // either case
+                    PitchCase{"n1", 32.703},     // note 1 is octave 0's C
+                    PitchCase{"n46", 440.0},     // note n is octave (n-1)/12
+                    PitchCase{"n84", 3951.066},  //
+                    PitchCase{"o3>a", 880.0},    // an octave up
+                    PitchCase{"o3<a", 220.0},    // and down
+                    PitchCase{"o6>a", 3520.0},   // up stops at octave 6
+                    PitchCase{"o0<c", 32.703},   // down stops at octave 0
+                    PitchCase{" o 3 a ", 440.0}),
+    [](const testing::TestParamInfo<PitchCase>& point) {
+        return caseName(point.index, point.param.music);
+    });  // blanks are ignored
 
 struct LengthCase {
     const char* music;
@@ -115,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"p4", 0.0, 0.5},           // pauses are silent throughout
                     LengthCase{"r2.", 0.0, 1.5},          //
                     LengthCase{"l8n0", 0.0, 0.25},        // note 0 is a pause of length L
-                    LengthCase{"l2n46", 0.875, 0.125}));
+                    LengthCase{"l2n46", 0.875, 0.125}),
+    [](const testing::TestParamInfo<LengthCase>& point) {
+        return caseName(point.index, point.param.music);
+    });
 
 TEST(Melody, PausesHaveNoFrequency) {
     for (const char* music : {"p1", "r8", "n0"}) {
@@ -168,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"p", "position 2: missing number after 'P'"},
                     ErrorCase{"cm", "position 3: missing mode after 'M'"},
                     ErrorCase{"mx", "position 2: unknown mode 'Mx'"},
-                    ErrorCase{"c.d.#", "position 5: unknown command '#'"}));
+                    ErrorCase{"c.d.#", "position 5: unknown command '#'"}),
+    [](const testing::TestParamInfo<ErrorCase>& point) {
+        return caseName(point.index, point.param.music);
+    });
 
 TEST(Melody, EmptyMelodyHasNoNotes) {
     const MelodyParse melody = parseMelody("  ");
