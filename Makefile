@@ -13,10 +13,10 @@ DEB_PACKAGES := dpkg-dev file
 DEB_NEEDS := CMake's cpack, dpkg-deb and dpkg-shlibdeps, file
 TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev \
                  xvfb xdotool xauth x11-utils x11-apps openbox lintian desktop-file-utils \
-                 appstream groff-base
+                 appstream groff-base clang clang-format
 TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, xwd, openbox, \
               $(DEB_NEEDS), \
-              lintian, desktop-file-validate, appstreamcli, groff
+              lintian, desktop-file-validate, appstreamcli, groff, Clang 14 and clang-format (CI)
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean
 .PHONY: web serve web-setup browser-test-setup npm-setup

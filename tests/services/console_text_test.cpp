@@ -6,8 +6,8 @@
 #include "services/console.h"
 #include "services/font.h"
 #include "services/screen_text.h"
-#include "tests/support/recording_backend.h"
 #include "tests/support/picture.h"
+#include "tests/support/recording_backend.h"
 
 namespace {
 
