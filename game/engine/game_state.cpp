@@ -2,6 +2,6 @@
 
 void newGameReset(Game& g) {
     g.progress = GameProgress{};
-    g.figureRow = 22;
+    g.figureRow = kGroundRow;
     g.figureCol = 2;
 }

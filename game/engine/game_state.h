@@ -8,6 +8,9 @@
 #include "game/engine/transfer.h"
 #include "services/console.h"
 
+// The text row the figure stands on, y 294 to 307; the ground itself starts below it at y 308.
+inline constexpr int kGroundRow = 22;
+
 // Character 234 of the code page: the figure, and the dead man of the cage traps.
 inline constexpr std::string_view kOmega = "Ω";
 
@@ -39,7 +42,7 @@ struct Game {
 
     Console& con;
     GameProgress progress;
-    int figureRow = 22;
+    int figureRow = kGroundRow;
     int figureCol = 2;
     std::string figureGlyph{kOmega};
     std::string walkerGlyph{kOmega};

@@ -54,8 +54,8 @@ constexpr std::size_t indexOf(RoomId room) {
     return static_cast<std::size_t>(room) - 1;
 }
 
-// The figure's cell when it comes in by the left edge of the next room, and by its right edge.
-constexpr int kEntryRow = 22;
+// The figure's column when it comes in by the left edge of the next room, and by its right edge;
+// it comes in on the ground row.
 constexpr int kEntryColumnFromLeft = 2;
 constexpr int kEntryColumnFromRight = 79;
 
@@ -79,7 +79,7 @@ RoomId roomBeyond(RoomId room, Edge edge) {
 }
 
 Transfer leaveBy(Game& g, RoomId room, Edge edge) {
-    g.figureRow = kEntryRow;
+    g.figureRow = kGroundRow;
     g.figureCol = edge == Edge::Right ? kEntryColumnFromLeft : kEntryColumnFromRight;
     if (room == RoomId::Final && edge == Edge::Right) return Transfer::win();
     return Transfer::enterRoom(roomBeyond(room, edge));

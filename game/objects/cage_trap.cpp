@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr int kGroundRow = 22;
 constexpr int kCageColour = 8;
 constexpr int kWalkerColour = 10;
 // The cage's top edge, in the lower part of row 21, and the bottom of the bar and the legs.

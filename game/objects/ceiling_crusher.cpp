@@ -1,4 +1,5 @@
 #include "game/objects/ceiling_crusher.h"
+#include "game/objects/crackle.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ constexpr int kDropHz = 37;
 constexpr int kLiftHz = 100;
 constexpr double kLineTicks = 0.05;
 constexpr int kCrashTones = 25;
-constexpr double kCrashTicks = 0.4;
 
 }  // namespace
 
@@ -27,9 +27,7 @@ void dropCeilingCrusher(Game& g, int crusherX) {
         con.drawLine(crusherX, y, crusherX + 7, y, kBlockColour);
         con.playTone(kDropHz, kLineTicks);
     }
-    for (int i = 0; i < kCrashTones; ++i) {
-        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrashTicks);
-    }
+    playCrackle(con, kCrashTones);
     for (int y = kBottomY; y >= kTopY; --y) {
         con.drawLine(crusherX, y, crusherX + 7, y, 0);
         con.playTone(kLiftHz, kLineTicks);

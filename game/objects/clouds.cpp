@@ -4,6 +4,8 @@
 #include <span>
 
 #include "game/engine/figure.h"
+#include "game/objects/crackle.h"
+#include "game/objects/pupil.h"
 
 namespace {
 
@@ -48,8 +50,6 @@ constexpr int kSocketRadius = 7;
 constexpr int kMouthY = 80;
 constexpr int kMouthLeftX = 187;
 constexpr int kMouthRightX = 213;
-constexpr int kPupilRadius = 3;
-constexpr int kPupilColour = 12;
 
 // The pupils of each gaze; the right-hand pupil is drawn first.
 struct Gaze {
@@ -64,9 +64,8 @@ constexpr Gaze kStare{{190, 68}, {210, 68}};
 constexpr std::array<Point, 4> kBolt{{{192, 92}, {187, 170}, {210, 130}, {192, 307}}};
 constexpr int kBoltColour = 14;
 
-// The crackle: random pitches 37 to 137 Hz.
+// The crackle after the strike.
 constexpr int kCrackleTones = 25;
-constexpr double kCrackleTicks = 0.4;
 
 void drawCloud(Console& con, const Cloud& cloud) {
     for (std::size_t i = 0; i < cloud.centres.size(); ++i) {
@@ -77,8 +76,7 @@ void drawCloud(Console& con, const Cloud& cloud) {
 }
 
 void drawPupil(Console& con, Point centre) {
-    con.drawEllipse(centre.x, centre.y, kPupilRadius, kPupilColour);
-    con.floodFill(centre.x, centre.y, kPupilColour, kPupilColour);
+    ::drawPupil(con, centre.x, centre.y);
 }
 
 void drawBoltStroke(Console& con, std::size_t stroke, int colour) {
@@ -139,9 +137,7 @@ void strikeLightning(Game& g) {
     eraseCell(g, g.figureRow, g.figureCol);
     drawBoltStroke(con, 2, kBoltColour);
 
-    for (int i = 0; i < kCrackleTones; ++i) {
-        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrackleTicks);
-    }
+    playCrackle(con, kCrackleTones);
 
     for (std::size_t stroke = 0; stroke + 1 < kBolt.size(); ++stroke) {
         drawBoltStroke(con, stroke, 0);

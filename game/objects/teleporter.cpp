@@ -1,4 +1,5 @@
 #include "game/objects/teleporter.h"
+#include "game/objects/crackle.h"
 
 #include <array>
 
@@ -35,10 +36,8 @@ constexpr ZigZag kArrivalZigZag{{
 }};
 
 constexpr int kFlickers = 60;
-constexpr double kFlickerTicks = 0.4;
 
-// The arrival flash puts the figure between the plates.
-constexpr int kArrivalRow = 22;
+// The arrival flash puts the figure between the plates, on the ground row.
 constexpr int kArrivalColumn = 33;
 
 void drawZigZag(Console& con, const ZigZag& lines, int colour) {
@@ -49,9 +48,9 @@ void drawZigZag(Console& con, const ZigZag& lines, int colour) {
 void flicker(Console& con, const ZigZag& lines) {
     for (int i = 0; i < kFlickers; ++i) {
         const int colour = Console::roundToInt(con.random() * 14 + 1);
-        const int frequencyHz = Console::roundToInt(con.random() * 100 + 37);
+        const int frequencyHz = cracklePitchHz(con);
         drawZigZag(con, lines, colour);
-        con.playTone(frequencyHz, kFlickerTicks);
+        con.playTone(frequencyHz, kCrackleToneTicks);
     }
 }
 
@@ -76,7 +75,7 @@ void arrivalFlash(Game& g) {
     flicker(g.con, kArrivalZigZag);
     g.progress.room7ArrivalPending = 0;
     drawZigZag(g.con, kArrivalZigZag, 0);
-    g.figureRow = kArrivalRow;
+    g.figureRow = kGroundRow;
     g.figureCol = kArrivalColumn;
     printFigure(g);
 }

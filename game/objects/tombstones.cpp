@@ -5,7 +5,6 @@
 namespace {
 
 // Tombstones and crosses stand on the ground row; its cell (22, c) starts at x 8 (c - 1).
-constexpr int kGroundRow = 22;
 constexpr int leftPixelOf(int column) {
     return 8 * (column - 1);
 }

@@ -3,6 +3,7 @@
 
 #include "game/engine/room_framework.h"
 #include "game/objects/clouds.h"
+#include "game/objects/crackle.h"
 #include "game/objects/shaft.h"
 #include "game/objects/tombstones.h"
 #include "game/rooms/rooms.h"
@@ -38,18 +39,11 @@ constexpr int kLightningRoll = 3677;
 constexpr int kStruckColumn = 53;
 constexpr int kBoltColour = 14;
 constexpr int kCrackleTones = 5;
-constexpr double kCrackleTicks = 0.4;
 
 void drawBolt(Console& con, int colour) {
     con.drawLine(430, 65, 400, 240, colour);
     con.drawLine(400, 240, 440, 150, colour);
     con.drawLine(440, 150, 416, 307, colour);
-}
-
-void crackle(Console& con) {
-    for (int i = 0; i < kCrackleTones; ++i) {
-        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrackleTicks);
-    }
 }
 
 // The bolt flashes and crackles; it kills only a figure standing in column 53. Erasing it also
@@ -62,11 +56,11 @@ std::optional<Transfer> lightningEvent(Game& g) {
     if (g.figureCol == kStruckColumn) {
         eraseCell(g, g.figureRow, g.figureCol);
         drawBolt(con, kBoltColour);
-        crackle(con);
+        playCrackle(con, kCrackleTones);
         drawBolt(con, 0);
         return Transfer::death();
     }
-    crackle(con);
+    playCrackle(con, kCrackleTones);
     drawBolt(con, 0);
     return std::nullopt;
 }

@@ -27,7 +27,7 @@ constexpr double kLandingTicks = 0.5;
 // The figure drops from just under the ceiling gap to the ground, one row per tone.
 void fallFromTheShaft(Game& g) {
     int frequencyHz = kFallStartHz;
-    for (g.figureRow = 2; g.figureRow <= 22; ++g.figureRow) {
+    for (g.figureRow = 2; g.figureRow <= kGroundRow; ++g.figureRow) {
         printFigure(g);
         eraseCell(g, g.figureRow - 1, g.figureCol);
         g.con.playTone(frequencyHz, 1);
@@ -57,7 +57,7 @@ Transfer enterRoom4(Game& g) {
     drawRingTrapStrip(g, kRoom4RingTrap3);
     drawRingTrapStrip(g, kRoom4RingTrap50);
     if (g.progress.shaftFallPending == 1) fallFromTheShaft(g);
-    g.figureRow = 22;
+    g.figureRow = kGroundRow;
     printFigure(g);
     return runRoomLoop(g, kRules);
 }

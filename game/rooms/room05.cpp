@@ -20,7 +20,7 @@ constexpr int kDepartureColumn = 50;
 
 std::optional<Transfer> teleporter(Game& g) {
     departureFlash(g);
-    g.figureRow = 22;
+    g.figureRow = kGroundRow;
     g.figureCol = kDepartureColumn;
     g.progress.room7ArrivalPending = 1;
     return Transfer::enterRoom(RoomId::Room7);

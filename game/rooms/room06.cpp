@@ -3,7 +3,9 @@
 #include <array>
 
 #include "game/engine/room_framework.h"
+#include "game/objects/crackle.h"
 #include "game/objects/lever.h"
+#include "game/objects/pupil.h"
 #include "game/rooms/rooms.h"
 
 namespace {
@@ -18,16 +20,11 @@ struct Line {
     Point to;
 };
 
-// Each pupil is a filled light red disc of radius 3; erasing one rubs out its rings of radius
-// 1 to 3 in black.
-constexpr int kPupilColour = 12;
-constexpr int kPupilRadius = 3;
-
 void drawPupil(Console& con, Point p) {
-    con.drawEllipse(p.x, p.y, kPupilRadius, kPupilColour);
-    con.floodFill(p.x, p.y, kPupilColour);
+    ::drawPupil(con, p.x, p.y);
 }
 
+// Erasing a pupil rubs out its rings of radius 1 to 3 in black.
 void erasePupilRings(Console& con, Point p) {
     for (int r = 1; r <= kPupilRadius; ++r) con.drawEllipse(p.x, p.y, r, 0);
 }
@@ -91,7 +88,6 @@ constexpr FaceStrike kRightStrike{
 
 constexpr int kBoltColour = 14;
 constexpr int kCrackleTones = 25;
-constexpr double kCrackleTicks = 0.4;
 
 void drawBoltLine(Console& con, const Line& l, int colour) {
     con.drawLine(l.from.x, l.from.y, l.to.x, l.to.y, colour);
@@ -115,9 +111,7 @@ void faceStrike(Game& g, const FaceStrike& strike) {
     drawBoltLine(con, strike.bolt[1], kBoltColour);
     eraseCell(g, g.figureRow, g.figureCol);
     drawBoltLine(con, strike.bolt[2], kBoltColour);
-    for (int i = 0; i < kCrackleTones; ++i) {
-        con.playTone(Console::roundToInt(con.random() * 100 + 37), kCrackleTicks);
-    }
+    playCrackle(con, kCrackleTones);
     for (const Line& l : strike.bolt) drawBoltLine(con, l, 0);
 }
 

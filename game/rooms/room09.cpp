@@ -12,8 +12,10 @@ namespace {
 using namespace std::string_view_literals;
 
 // The figure keeps its cell (22, 42); room 10's arrival flash moves it.
+constexpr int kTeleporterColumn = 42;
+
 std::optional<Transfer> teleporter(Game& g) {
-    eraseCell(g, 22, 42);
+    eraseCell(g, kGroundRow, kTeleporterColumn);
     departureFlash(g);
     return Transfer::enterRoom(RoomId::Room10);
 }
@@ -21,7 +23,7 @@ std::optional<Transfer> teleporter(Game& g) {
 constexpr std::array<EndOfPassTest, 3> kTests{{
     leftEdgeTest(),
     cellTest(10, tombCrossHazard<kRoom9Cross10>),
-    cellTest(42, teleporter),
+    cellTest(kTeleporterColumn, teleporter),
 }};
 
 // One flap of an arm: drawn at its new place, then rubbed out at its old one. Both lines start
