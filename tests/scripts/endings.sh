@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
-# SIGINT, SIGTERM and SIGHUP headless and in a window (exit 130, 143, 129), and a lost X
-# connection, by the server's end or by the client being killed as a window manager does (exit 1
-# with one line). The window cases run on private X servers (xvfb-run -a, with a cookie).
+# SIGINT, SIGTERM and SIGHUP headless and in a window (exit 130, 143, 129), a lost X connection,
+# by the server's end or by the client being killed as a window manager does, and the window
+# destroyed by another client (exit 1 with one line). The window cases run on private X servers (xvfb-run -a, with a cookie).
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
 #        endings.sh --window <morvax> <work> <ending>   (inside xvfb-run: one window case)
 set -u
@@ -23,6 +23,7 @@ if [ "$1" = --window ]; then
     sleep 0.5
     case "$ending" in
         windowkill) xdotool windowkill "$window" ;;
+        destroyed) "$(dirname "$morvax")/x_destroy_window" "$window" ;;
         # The X server is this script's sibling under xvfb-run.
         server) kill "$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }')" ;;
         *) kill -s "$ending" "$pid" ;;
@@ -81,8 +82,15 @@ done
 
 # In a window: the typed keys are in the recording and the trace.
 command -v xvfb-run >/dev/null || { fail "xvfb-run is not installed"; exit 1; }
-declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [windowkill]=1 [server]=1)
-for ending in INT TERM HUP windowkill server; do
+declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [windowkill]=1 [server]=1 [destroyed]=1)
+declare -A said=([windowkill]="lost the connection to the display"
+    [server]="lost the connection to the display" [destroyed]="the window was destroyed")
+endings="INT TERM HUP windowkill server destroyed"
+[ -x "$(dirname "$morvax")/x_destroy_window" ] || {
+    echo "note: x_destroy_window was not built (no Xlib); a destroyed window is not tried"
+    endings="INT TERM HUP windowkill server"
+}
+for ending in $endings; do
     dir="$work/window-$ending"
     mkdir "$dir"
     # xvfb-run's own status tells of its server, which one case ends on purpose.
@@ -92,7 +100,7 @@ for ending in INT TERM HUP windowkill server; do
     [ "$status" = "${window_code[$ending]}" ] ||
         fail "window $ending: exit $status, not ${window_code[$ending]}: $(cat "$dir/err")"
     if [ "${window_code[$ending]}" = 1 ]; then
-        [ "$(grep -c '^morvax: lost the connection to the display$' "$dir/err")" = 1 ] ||
+        [ "$(grep -c "^morvax: ${said[$ending]}\$" "$dir/err")" = 1 ] ||
             fail "window $ending said: $(cat "$dir/err")"
     fi
     head -n 1 "$dir/r.rec" | grep -qx '# morvax key recording' ||

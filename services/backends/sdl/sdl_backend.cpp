@@ -228,9 +228,9 @@ class SdlBackend final : public Backend {
 
 SdlBackend::~SdlBackend() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    // With the X server gone, SDL would wait forever for its answer to the window's end; the
-    // program is about to end and takes the window's memory with it.
-    if (x11ConnectionLost()) return;
+    // With the X server or the window gone, SDL would wait forever for the server's answer to
+    // the window's end; the program is about to end and takes the window's memory with it.
+    if (x11ConnectionLost() || x11WindowDestroyed()) return;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
@@ -356,8 +356,9 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             pumpPending_ = false;
             nextPumpSeconds_ = now + kPumpIntervalSeconds;
             SDL_PumpEvents();
-            if (x11ConnectionLost()) {
-                failure_ = "lost the connection to the display";
+            if (x11ConnectionLost() || x11WindowDestroyed()) {
+                failure_ = x11ConnectionLost() ? "lost the connection to the display"
+                                               : "the window was destroyed";
                 close();
                 break;
             }
@@ -637,7 +638,9 @@ void SdlBackend::close() {
     open_ = false;
     // The sound ends with the window, even in the middle of a tone.
     tones_.clear();
-    if (window_ != nullptr && !x11ConnectionLost()) SDL_HideWindow(window_);
+    if (window_ != nullptr && !x11ConnectionLost() && !x11WindowDestroyed()) {
+        SDL_HideWindow(window_);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 
 // Set by Xlib's I/O error handlers, on the thread that found the connection gone.
 std::atomic<bool> connectionLost{false};
+// Set by the X error handler when the server no longer knows the window: another client (a
+// window manager, say) destroyed it.
+std::atomic<bool> windowDestroyed{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MORVAX_XLIB)
 // Xlib calls this first on a lost connection: it would print and go on to exit.
@@ -25,6 +28,22 @@ int onIoError(Display*) {
 // return at once and the program unwinds as if the window had been closed.
 void onIoErrorExit(Display*, void*) {
     connectionLost = true;
+}
+
+// The window the X error handler watches, and the handler before it (SDL's, which reports an
+// error and lets Xlib's default exit the program).
+Window watchedWindow = 0;
+XErrorHandler previousErrorHandler = nullptr;
+
+// An error about the watched window that no longer exists ends the run as closing it does;
+// every other error goes on to the handler before.
+int onXError(Display* display, XErrorEvent* error) {
+    if (watchedWindow != 0 && error->resourceid == watchedWindow &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        windowDestroyed = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
 #endif
 
@@ -71,12 +90,15 @@ bool x11WithoutWindowManager(SDL_Window* window) {
 
 void catchX11ConnectionLoss(SDL_Window* window) {
     connectionLost = false;
+    windowDestroyed = false;
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MORVAX_XLIB)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         XSetIOErrorHandler(onIoError);
         XSetIOErrorExitHandler(info.info.x11.display, onIoErrorExit, nullptr);
+        watchedWindow = info.info.x11.window;
+        previousErrorHandler = XSetErrorHandler(onXError);
     }
 #else
     (void)window;
@@ -85,4 +107,8 @@ void catchX11ConnectionLoss(SDL_Window* window) {
 
 bool x11ConnectionLost() {
     return connectionLost;
+}
+
+bool x11WindowDestroyed() {
+    return windowDestroyed;
 }

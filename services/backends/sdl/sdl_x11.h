@@ -13,8 +13,11 @@ int x11ConnectionFd(SDL_Window* window);
 bool x11WithoutWindowManager(SDL_Window* window);
 
 // Makes a lost connection to the X server behind `window` (the server ended, or killed this
-// client, as a window manager does to a window it destroys) a state the backend reads, instead
-// of Xlib's exit of the whole program, which would lose the run's outputs.
+// client, as a window manager may) and the window's destruction by another client states the
+// backend reads, instead of Xlib's exit of the whole program, which would lose the run's
+// outputs.
 void catchX11ConnectionLoss(SDL_Window* window);
 // True once the connection to the X server is lost; every X call does nothing from then on.
 bool x11ConnectionLost();
+// True once the X server has said that the window no longer exists.
+bool x11WindowDestroyed();
