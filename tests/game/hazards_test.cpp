@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/objects/crackle.h"
 #include "game/objects/ring_trap.h"
 #include "services/backends/headless/headless_backend.h"
 #include "services/screen_text.h"
@@ -29,6 +30,22 @@ void expectCrackle(const std::vector<TracedTone>& tones) {
         pitchesVary = pitchesVary || tone.frequencyHz != tones.front().frequencyHz;
     }
     EXPECT_TRUE(pitchesVary);
+}
+
+// Over a long crackle the pitches reach both ends of their range and never leave it.
+TEST(Crackle, PitchesSpanThirtySevenToOneHundredThirtySevenHertz) {
+    const GameRun run = runGameCode({}, [](Game& g) { playCrackle(g.con, 2000); });
+    const std::vector<TracedTone> tones = run.trace.tones();
+    ASSERT_EQ(tones.size(), 2000u);
+    int lowestHz = tones.front().frequencyHz;
+    int highestHz = lowestHz;
+    for (const TracedTone& tone : tones) {
+        lowestHz = std::min(lowestHz, tone.frequencyHz);
+        highestHz = std::max(highestHz, tone.frequencyHz);
+    }
+    EXPECT_EQ(lowestHz, 37);
+    EXPECT_EQ(highestHz, 137);
+    expectCrackle(tones);
 }
 
 // Walking onto column 25 or landing there from a jump both bring the strike down.
