@@ -87,6 +87,7 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
                      : option == "--headless"                  ? &line.headless
                      : option == "--fullscreen"                ? &line.fullscreen
                      : option == "--mute"                      ? &line.mute
+                     : option == "--no-settings"               ? &line.noSettings
                                                                : nullptr;
         // Options that take a file or directory name.
         std::optional<std::string>* path = option == "--screenshot" ? &line.screenshot
@@ -138,6 +139,7 @@ std::string helpText(const ProgramInfo& program) {
     text += helpLine("--scale N", "window size 640*N x 480*N (1-8; default: as large as fits)");
     text += helpLine("--fullscreen", "start in fullscreen");
     text += helpLine("--mute", "start without sound (timing unchanged)");
+    text += helpLine("--no-settings", "neither read nor save the window's settings");
     text += helpLine("--record FILE", "write down which key came at which poll");
     text += "\nWith or without a window:\n";
     text += helpLine("--play FILE", "play such a recording back");
@@ -159,6 +161,9 @@ std::string helpText(const ProgramInfo& program) {
     }
     text += "\nWindow keys (they never reach the program):\n";
     for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
+    text +=
+        "\nThe window keeps its size, fullscreen, volume and mute in\n"
+        "$XDG_CONFIG_HOME/morvax/settings.ini (else ~/.config/morvax/settings.ini).\n";
     text +=
         "\nExit status: 0 done; 1 an input could not be read, an output could not be\n"
         "written, or the display could not be opened or was lost; 2 a bad command line,\n"

@@ -9,6 +9,7 @@
 #include "runner/command_line.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
+#include "runner/settings.h"
 #include "runner/stop_signals.h"
 #include "services/backends/headless/headless_backend.h"
 #include "services/backends/window_backend.h"
@@ -93,6 +94,7 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
             return running != nullptr ? formatRecording(running->recordedKeys()) : std::string();
         };
     }
+    useSettingsFile(window, options, messages.programName);
     std::string error;
     std::unique_ptr<Backend> opened = openWindowBackend(window, error);
     if (!opened) messages.say(error);

@@ -16,6 +16,19 @@ struct WindowIcon {
     std::vector<std::uint8_t> rgba;
 };
 
+// What the user sets in the window, and what lasts from one run to the next.
+struct WindowState {
+    int width = 0;  // the window's size when not fullscreen; 0 x 0: as large as fits
+    int height = 0;
+    bool fullscreen = false;
+    int volumePercent = 100;
+    bool mute = false;
+    friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+// Which part of the WindowState the user just changed.
+enum class WindowSetting { Size, Fullscreen, Volume, Mute };
+
 struct WindowOptions {
     std::string programName;  // starts the window's messages on stderr: "morvax: ..."
     std::string title;        // the window's caption
@@ -29,6 +42,11 @@ struct WindowOptions {
     // The keys read so far, as a recording, when one is being made (the page's download
     // link offers it); unset otherwise.
     std::function<std::string()> recordingSoFar = {};
+    int width = 0;  // with scale 0: this size (fitted to the screen), if not 0 x 0
+    int height = 0;
+    int volumePercent = 100;
+    // Called when the user has changed `what` (by a window key, or by resizing the window).
+    std::function<void(WindowSetting what, const WindowState& now)> onChange = {};
 };
 
 // Opens a window showing the screen at 4:3, and the speaker. Returns nullptr with `error` set
@@ -46,3 +64,7 @@ struct KeyHelp {
 // The window's own keys, which never reach the program, in the order the help lists them;
 // given by the window backend linked into the program, from the table it acts on.
 std::span<const KeyHelp> windowKeysHelp();
+
+// True when the window keeps its settings between runs (WindowOptions::onChange is called);
+// a browser page keeps none.
+bool windowKeepsSettings();

@@ -313,7 +313,8 @@ TEST_F(RunProgram, WindowRecordingPlaysBackTheSameKeysAtTheSamePolls) {
         };
     };
     std::vector<ScriptedKey> typed;
-    const Outcome recorded = run({"--mute", "--record", path("game.rec")}, typing(typed));
+    const Outcome recorded =
+        run({"--mute", "--no-settings", "--record", path("game.rec")}, typing(typed));
     ::unsetenv("SDL_VIDEODRIVER");
     ::unsetenv("SDL_AUDIODRIVER");
     if (recorded.exitCode == 1 && recorded.err.find("cannot write") == std::string::npos) {

@@ -3,7 +3,8 @@
 # manager, or with the one MORVAX_WINDOW_MANAGER names (window_keys_openbox.sh): the titles
 # and the icon, fullscreen on and off twice leaving window and picture as they were, the pointer
 # hidden over the fullscreen picture, screenshots into the pictures folder, the volume keys,
-# the Pause key, a --scale larger than the screen, and no lines of the sound library on stderr.
+# the Pause key, a --scale larger than the screen, settings kept from one run to the next, and no
+# lines of the sound library on stderr.
 # Usage: window_keys.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"
@@ -82,7 +83,7 @@ differing() { cmp -l "$1" "$2" 2>/dev/null | wc -l; }
 
 check_window() {
     # --- The game's title and icon; a --scale larger than the screen is fitted to it.
-    start "$morvax" "Morvax Nightfall" --scale 3
+    start "$morvax" "Morvax Nightfall" --no-settings --scale 3
     [ -n "$window" ] || return
     sleep 0.5
     [ "$(geometry | cut -d' ' -f2)" = "1280x960" ] || fail "--scale 3 opened $(geometry)"
@@ -94,7 +95,7 @@ check_window() {
 
     # --- The notice program: fullscreen twice leaves the window and its picture as they were.
     local pictures="$work/pictures-${mode// /-}/shots"
-    XDG_PICTURES_DIR="$pictures" start "$lesen" "Lesen" --scale 1
+    XDG_PICTURES_DIR="$pictures" start "$lesen" "Lesen" --no-settings --scale 1
     [ -n "$window" ] || return
     sleep 4  # the notice has drawn itself and waits for a key
     xdotool mousemove 1 1
@@ -137,7 +138,7 @@ check_window() {
 
     # A pictures folder that cannot be made: the title says so.
     : >"$work/plain-file"
-    XDG_PICTURES_DIR="$work/plain-file/shots" start "$lesen" "Lesen" --scale 1
+    XDG_PICTURES_DIR="$work/plain-file/shots" start "$lesen" "Lesen" --no-settings --scale 1
     key F12
     [[ "$(title)" == "Lesen - no screenshot: cannot make $work/plain-file/shots: "* ]] ||
         fail "a failed F12: the title is: $(title)"
@@ -174,12 +175,60 @@ check_window() {
     fi
 
     # --- --fullscreen starts so; F11 then gives the window of --scale.
-    start "$lesen" "Lesen" --scale 1 --fullscreen
+    start "$lesen" "Lesen" --no-settings --scale 1 --fullscreen
     sleep 1
     [ "$(geometry)" = "0,0 1280x1024" ] || fail "--fullscreen opened $(geometry)"
     key F11
     [ "$(geometry | cut -d' ' -f2)" = "640x480" ] || fail "--fullscreen then F11: $(geometry)"
     stop
+
+    # --- Settings: what the user changes is kept, and the next start begins with it.
+    local settings="$XDG_CONFIG_HOME/morvax/settings.ini"
+    rm -f "$settings"
+    start "$lesen" "Lesen" --scale 1
+    grep -q "^lesen: no settings in $settings yet; using the defaults$" "$work/err" ||
+        fail "without a settings file lesen said: $(cat "$work/err")"
+    key F9
+    key F11
+    stop
+    grep -q "^volume = 90$" "$settings" && grep -q "^fullscreen = yes$" "$settings" ||
+        fail "F9 and F11 were not kept: $(cat "$settings" 2>&1)"
+    start "$lesen" "Lesen"
+    sleep 1
+    [ "$(geometry)" = "0,0 1280x1024" ] || fail "the kept fullscreen opened $(geometry)"
+    key F11
+    xdotool windowsize "$window" 800 600
+    sleep 1.2  # a new size counts once it has stood half a second
+    stop
+    grep -q "^width = 800$" "$settings" && grep -q "^height = 600$" "$settings" ||
+        fail "the window's new size was not kept: $(cat "$settings")"
+    [ -s "$work/err" ] && fail "a good settings file gave: $(cat "$work/err")"
+    start "$lesen" "Lesen"
+    sleep 0.5
+    [ "$(geometry | cut -d' ' -f2)" = "800x600" ] || fail "the kept size opened $(geometry)"
+    stop
+    # --scale wins for its run and is not kept.
+    start "$lesen" "Lesen" --scale 1
+    sleep 0.5
+    [ "$(geometry | cut -d' ' -f2)" = "640x480" ] || fail "--scale 1 over a kept size: $(geometry)"
+    stop
+    grep -q "^width = 800$" "$settings" || fail "--scale replaced the kept size"
+    # A malformed file: one line, the defaults, and the file stays as it is.
+    printf '[window]\nfullscreen = ja\n' >"$settings"
+    start "$lesen" "Lesen"
+    key F9
+    stop
+    [ "$(cat "$work/err")" = "lesen: $settings: line 2: \"fullscreen\" needs yes or no, not \"ja\"; using the defaults, and leaving the file as it is" ] ||
+        fail "a malformed settings file gave: $(cat "$work/err")"
+    [ "$(cat "$settings")" = "$(printf '[window]\nfullscreen = ja')" ] ||
+        fail "the malformed settings file was replaced"
+    # --no-settings reads nothing and writes nothing.
+    start "$lesen" "Lesen" --no-settings --scale 1
+    key F10
+    stop
+    [ -s "$work/err" ] && fail "--no-settings gave: $(cat "$work/err")"
+    [ "$(cat "$settings")" = "$(printf '[window]\nfullscreen = ja')" ] ||
+        fail "--no-settings wrote the settings file"
 }
 
 mode="${MORVAX_WINDOW_MANAGER:-no window manager}"

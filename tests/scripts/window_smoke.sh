@@ -61,7 +61,7 @@ done
 [ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-SDL_AUDIODRIVER=dummy "$lesen" >"$work/lesen.out" 2>"$work/lesen.err" &
+SDL_AUDIODRIVER=dummy "$lesen" --no-settings >"$work/lesen.out" 2>"$work/lesen.err" &
 lesen_pid=$!
 window="$(timeout 10 xdotool search --sync --name '^Lesen$' 2>/dev/null | head -n 1)"
 if [ -z "$window" ]; then

@@ -24,6 +24,8 @@ TEST(CommandLine, NoOptionsOpensAWindowWithDefaults) {
     EXPECT_EQ(line.settlePolls, 200);
     EXPECT_EQ(line.scale, 0);
     EXPECT_FALSE(line.mute);
+    EXPECT_FALSE(line.fullscreen);
+    EXPECT_FALSE(line.noSettings);
     EXPECT_FALSE(line.tracePath || line.recordPath || line.playPath || line.screenshot ||
                  line.framesDir);
 }
@@ -45,11 +47,13 @@ TEST(CommandLine, HeadlessRunTakesAllItsValues) {
 
 TEST(CommandLine, WindowRunTakesAllItsValues) {
     const CommandLineParse parsed =
-        parse({"--scale", "8", "--fullscreen", "--mute", "--record", "r.txt", "--trace", "t.txt"});
+        parse({"--scale", "8", "--fullscreen", "--mute", "--no-settings", "--record", "r.txt",
+               "--trace", "t.txt"});
     ASSERT_TRUE(parsed.commandLine) << parsed.error;
     EXPECT_EQ(parsed.commandLine->scale, 8);
     EXPECT_TRUE(parsed.commandLine->fullscreen);
     EXPECT_TRUE(parsed.commandLine->mute);
+    EXPECT_TRUE(parsed.commandLine->noSettings);
     EXPECT_EQ(parsed.commandLine->recordPath, "r.txt");
     EXPECT_EQ(parsed.commandLine->tracePath, "t.txt");
 }
@@ -153,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--mute=yes"}, "--mute takes no value"},
         BadCase{{"--help="}, "--help takes no value"},
         BadCase{{"--fullscreen=1"}, "--fullscreen takes no value"},
+        BadCase{{"--no-settings=yes"}, "--no-settings takes no value"},
         BadCase{{"--headless=1"}, "--headless takes no value"},
         BadCase{{"--version=2"}, "--version takes no value"},
         BadCase{{"--scale="}, "--scale needs a number from 1 to 8, not \"\""},
@@ -205,7 +210,8 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     for (const char* option :
          {"-h, --help", "-V, --version", "--headless", "--keys STRING", "--settle N",
           "--screenshot FILE.png", "--frames DIR", "--trace FILE", "--record FILE", "--play FILE",
-          "--scale N", "--fullscreen", "--mute", "--option=VALUE"}) {
+          "--scale N", "--fullscreen", "--mute", "--no-settings", "--option=VALUE",
+          "settings.ini"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Each key with its meaning on one line, the columns lined up.

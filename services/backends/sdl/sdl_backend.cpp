@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -60,6 +61,8 @@ constexpr double kPumpIntervalSeconds = 0.5;
 // The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
 // beyond any screen made, far below sizes whose byte counts overflow.
 constexpr int kMaxWindowPixels = 8192;
+// A new window size is taken as the user's once it has stood this long.
+constexpr double kSizeSettleSeconds = 0.5;
 
 // BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
 struct ScanCodeKey {
@@ -173,7 +176,7 @@ class SdlBackend final : public Backend {
   private:
     bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
     void openAudio();
-    WindowSize initialSize(int scale) const;
+    WindowSize initialSize(const WindowOptions& options) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeText(const char* utf8, KeyQueue& keys) const;
@@ -188,6 +191,8 @@ class SdlBackend final : public Backend {
     void suspend();
     void resume();
     void showTitle();
+    void report(WindowSetting what);
+    void checkWindowSize();
     double wallSeconds() const;
     void close();
 
@@ -221,8 +226,14 @@ class SdlBackend final : public Backend {
     double suspendedAtSeconds_ = 0.0;  // the clock while held
     double heldSeconds_ = 0.0;         // the wall time of all holds, kept off the clock
     bool dropText_ = false;            // the text of the key press that ended a hold
-    int xConnectionFd_ = -1;           // waited on directly when the window is on X11
-    bool pumpPending_ = true;          // the display may have events that were not taken yet
+    std::function<void(WindowSetting, const WindowState&)> onChange_;
+    // The window's size as last reported; a new size is reported once it has stood a while,
+    // not at every step of the user's drag.
+    WindowSize reportedSize_;
+    bool sizeCheckPending_ = false;
+    double sizeCheckSeconds_ = 0.0;  // wall clock
+    int xConnectionFd_ = -1;         // waited on directly when the window is on X11
+    bool pumpPending_ = true;        // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
 };
 
@@ -239,6 +250,8 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     programName_ = options.programName;
     title_ = WindowTitle(options.title);
     muted_ = options.mute;
+    volumePercent_ = std::clamp(options.volumePercent, 0, kFullVolumePercent);
+    onChange_ = options.onChange;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Without a display SDL 2.26 falls back to its invisible drivers; a user would get a
@@ -253,7 +266,8 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    const WindowSize size = initialSize(options.scale);
+    const WindowSize size = initialSize(options);
+    reportedSize_ = size;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
@@ -286,10 +300,15 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     return true;
 }
 
-WindowSize SdlBackend::initialSize(int scale) const {
+WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
+    const int scale = options.scale;
     WindowSize usable;
     if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
         usable = {bounds.w, bounds.h};
+    }
+    // A size kept from an earlier run, fitted to this screen without a word.
+    if (scale <= 0 && options.width > 0 && options.height > 0) {
+        return fitWindow({options.width, options.height}, usable);
     }
     // Without a scale, the largest whole one that fits.
     if (scale <= 0) {
@@ -370,6 +389,7 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         }
         if (!open_) break;
         showTitle();
+        checkWindowSize();
         if (suspended_) {
             // Held: no wait returns, so no pass runs; the picture is still redrawn when the
             // window needs it, and window keys still work.
@@ -448,6 +468,8 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
                 close();
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 capWindowSize();
+                sizeCheckPending_ = true;
+                sizeCheckSeconds_ = wallSeconds() + kSizeSettleSeconds;
                 picture_->invalidate();
                 framePending_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -526,6 +548,7 @@ void SdlBackend::doWindowAction(WindowAction action) {
             fullscreen_.set(window_, !fullscreen_.on());
             picture_->invalidate();
             framePending_ = true;
+            report(WindowSetting::Fullscreen);
             break;
         case WindowAction::SaveScreenshot:
             saveScreenshot();
@@ -595,6 +618,7 @@ void SdlBackend::changeVolume(int steps) {
     // Turning the volume is meant to be heard.
     if (muted_) toggleMute();
     applyVolume();
+    report(WindowSetting::Volume);
     title_.showMessage("volume " + std::to_string(volumePercent_) + " %", wallSeconds());
 }
 
@@ -611,6 +635,7 @@ void SdlBackend::toggleMute() {
         muted_ ? "sound off" : "sound on, volume " + std::to_string(volumePercent_) + " %";
     if (!muted_ && audio_ == 0) message = "no audio device";
     title_.showMessage(message, wallSeconds());
+    report(WindowSetting::Mute);
 }
 
 void SdlBackend::suspend() {
@@ -625,6 +650,23 @@ void SdlBackend::resume() {
     suspended_ = false;
     if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
     title_.setPaused(false);
+}
+
+void SdlBackend::report(WindowSetting what) {
+    if (!onChange_) return;
+    const WindowSize size = fullscreen_.windowedSize(window_);
+    onChange_(what, {size.width, size.height, fullscreen_.on(), volumePercent_, muted_});
+}
+
+void SdlBackend::checkWindowSize() {
+    if (!sizeCheckPending_ || wallSeconds() < sizeCheckSeconds_) return;
+    sizeCheckPending_ = false;
+    // Fullscreen sizes are the display's, not the window's.
+    if (fullscreen_.on()) return;
+    const WindowSize size = fullscreen_.windowedSize(window_);
+    if (size == reportedSize_) return;
+    reportedSize_ = size;
+    report(WindowSetting::Size);
 }
 
 void SdlBackend::showTitle() {
@@ -644,6 +686,10 @@ void SdlBackend::close() {
 }
 
 }  // namespace
+
+bool windowKeepsSettings() {
+    return true;
+}
 
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error) {
     auto backend = std::make_unique<SdlBackend>();

@@ -221,6 +221,10 @@ std::span<const KeyHelp> windowKeysHelp() {
     return kPageKeys;
 }
 
+bool windowKeepsSettings() {
+    return false;
+}
+
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& /*error*/) {
     return std::make_unique<WebBackend>(options);
 }

@@ -1,0 +1,244 @@
+#include "runner/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SettingsFile, LivesInTheConfigFolder) {
+    EXPECT_EQ(settingsPath("/cfg", "/home/u"), "/cfg/morvax/settings.ini");
+    EXPECT_EQ(settingsPath("", "/home/u"), "/home/u/.config/morvax/settings.ini");
+    EXPECT_EQ(settingsPath("relative", "/home/u"), "/home/u/.config/morvax/settings.ini");
+    EXPECT_EQ(settingsPath("", ""), "");
+}
+
+TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
+    const std::vector<WindowState> states = {
+        {},
+        {1280, 960, true, 70, true},
+        {640, 480, false, 0, false},
+        {16384, 1, false, 100, true},
+    };
+    for (const WindowState& state : states) {
+        const std::string text = formatSettings(state);
+        const SettingsParse parsed = parseSettings(text);
+        ASSERT_TRUE(parsed.settings) << parsed.error << "\n" << text;
+        EXPECT_EQ(*parsed.settings, state) << text;
+    }
+    EXPECT_EQ(formatSettings({1280, 960, true, 70, true}),
+              "# The window's settings, kept by morvax and lesen when they change.\n"
+              "[window]\nwidth = 1280\nheight = 960\nfullscreen = yes\n"
+              "[sound]\nvolume = 70\nmute = yes\n");
+}
+
+TEST(SettingsFile, ReadsWhatAPersonMightWrite) {
+    const SettingsParse parsed = parseSettings(
+        "; comment\n\n  [ sound ]  \r\n\tvolume=40\r\n# mute = yes\n[window]\nfullscreen = yes");
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(*parsed.settings, (WindowState{0, 0, true, 40, false}));
+    EXPECT_EQ(*parseSettings("").settings, WindowState{});
+}
+
+TEST(SettingsFile, EveryMalformedLineIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"volume = 50\n", "line 1: \"volume\" before any section"},
+        {"[sound\n", "line 1: a section needs a closing \"]\""},
+        {"[keys]\n", "line 1: unknown section \"keys\""},
+        {"[sound]\nvolume 50\n", "line 2: expected \"name = value\""},
+        {"[sound]\nloudness = 5\n", "line 2: unknown name \"loudness\" in [sound]"},
+        {"[window]\nvolume = 5\n", "line 2: unknown name \"volume\" in [window]"},
+        {"[sound]\nvolume = 101\n",
+         "line 2: \"volume\" needs a percentage from 0 to 100, not \"101\""},
+        {"[sound]\nvolume = -1\n",
+         "line 2: \"volume\" needs a percentage from 0 to 100, not \"-1\""},
+        {"[sound]\nvolume =\n", "line 2: \"volume\" needs a percentage from 0 to 100, not \"\""},
+        {"[sound]\nmute = maybe\n", "line 2: \"mute\" needs yes or no, not \"maybe\""},
+        {"[window]\nfullscreen = 1\n", "line 2: \"fullscreen\" needs yes or no, not \"1\""},
+        {"[window]\nwidth = 0\nheight = 10\n",
+         "line 2: \"width\" needs a number of pixels from 1 to 16384, not \"0\""},
+        {"[window]\nwidth = 99999999999\n",
+         "line 2: \"width\" needs a number of pixels from 1 to 16384, not \"99999999999\""},
+        {"[window]\nheight = 3x\n",
+         "line 2: \"height\" needs a number of pixels from 1 to 16384, not \"3x\""},
+        {"[sound]\nmute = no\n\n[sound]\nmute = yes\n", "line 5: \"mute\" given twice"},
+        {"[window]\nwidth = 800\n", "the window's width and height come together"},
+        {"\x7f"
+         "ELF\x02\x01\x01",
+         "line 1: expected \"name = value\""},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        const SettingsParse parsed = parseSettings(text);
+        EXPECT_FALSE(parsed.settings);
+        EXPECT_EQ(parsed.error, error);
+    }
+}
+
+TEST(SettingsFile, AChangeTakesOnlyItsOwnPart) {
+    const WindowState saved{1000, 750, false, 80, false};
+    const WindowState now{1280, 960, true, 30, true};
+    EXPECT_EQ(withChange(saved, WindowSetting::Size, now),
+              (WindowState{1280, 960, false, 80, false}));
+    EXPECT_EQ(withChange(saved, WindowSetting::Fullscreen, now),
+              (WindowState{1000, 750, true, 80, false}));
+    EXPECT_EQ(withChange(saved, WindowSetting::Volume, now),
+              (WindowState{1000, 750, false, 30, false}));
+    EXPECT_EQ(withChange(saved, WindowSetting::Mute, now),
+              (WindowState{1000, 750, false, 80, true}));
+}
+
+// A scratch config folder per test, as $XDG_CONFIG_HOME.
+class SettingsOnDisk : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("morvax-settings-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        path_ = settingsPath(dir_.string(), "");
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(dir_);
+    }
+    void writeFile(const std::string& text) {
+        fs::create_directories(fs::path(path_).parent_path());
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    // useSettingsFile on `options`, with its warning.
+    WindowOptions use(const CommandLine& options, std::string& warning) {
+        WindowOptions window;
+        window.scale = options.scale;
+        window.fullscreen = options.fullscreen;
+        window.mute = options.mute;
+        testing::internal::CaptureStderr();
+        useSettingsFile(window, options, "testprog");
+        warning = testing::internal::GetCapturedStderr();
+        return window;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(SettingsOnDisk, SavedWhenChangedAndReadAtTheNextStart) {
+    std::string warning;
+    WindowOptions first = use({}, warning);
+    EXPECT_EQ(warning, "testprog: no settings in " + path_ + " yet; using the defaults\n");
+    ASSERT_TRUE(first.onChange);
+    EXPECT_FALSE(fs::exists(path_));  // nothing written before a change
+    first.onChange(WindowSetting::Volume, {640, 480, false, 60, false});
+    first.onChange(WindowSetting::Fullscreen, {640, 480, true, 60, false});
+    first.onChange(WindowSetting::Size, {1000, 750, true, 60, false});
+    EXPECT_EQ(*parseSettings(fileText(path_)).settings, (WindowState{1000, 750, true, 60, false}));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1);
+
+    WindowOptions second = use({}, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(second.width, 1000);
+    EXPECT_EQ(second.height, 750);
+    EXPECT_TRUE(second.fullscreen);
+    EXPECT_EQ(second.volumePercent, 60);
+    EXPECT_FALSE(second.mute);
+}
+
+TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {
+    writeFile(formatSettings({1000, 750, false, 60, false}));
+    CommandLine options;
+    options.scale = 2;
+    options.fullscreen = true;
+    options.mute = true;
+    std::string warning;
+    WindowOptions window = use(options, warning);
+    EXPECT_EQ(window.width, 0);  // --scale wins over the saved size
+    EXPECT_TRUE(window.fullscreen);
+    EXPECT_TRUE(window.mute);
+    EXPECT_EQ(window.volumePercent, 60);
+    // Only what the user changes in the run is saved, not the command line's values.
+    window.onChange(WindowSetting::Volume, {1280, 960, true, 70, true});
+    EXPECT_EQ(*parseSettings(fileText(path_)).settings, (WindowState{1000, 750, false, 70, false}));
+}
+
+TEST_F(SettingsOnDisk, NoSettingsNeitherReadsNorWrites) {
+    writeFile("[sound]\nvolume = 10\n");
+    CommandLine options;
+    options.noSettings = true;
+    std::string warning;
+    WindowOptions window = use(options, warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(window.volumePercent, 100);
+    EXPECT_FALSE(window.onChange);
+    EXPECT_EQ(fileText(path_), "[sound]\nvolume = 10\n");
+}
+
+TEST_F(SettingsOnDisk, AFileThatCannotBeUsedGivesTheDefaultsAndStaysAsItIs) {
+    const std::string keeping = "; using the defaults, and leaving the file as it is\n";
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"malformed", [&] { writeFile("[window]\nfullscreen = ja\n"); },
+         "testprog: " + path_ + ": line 2: \"fullscreen\" needs yes or no, not \"ja\"" + keeping},
+        {"a folder", [&] { fs::create_directories(path_); },
+         "testprog: cannot read " + path_ + ": not a regular file" + keeping},
+        {"too large", [&] { writeFile("# " + std::string(70000, 'x') + "\n"); },
+         "testprog: " + path_ + ": larger than a settings file" + keeping},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(fs::path(path_).parent_path());
+        c.make();
+        const fs::file_time_type before = fs::last_write_time(path_);
+        const std::string textBefore = fs::is_regular_file(path_) ? fileText(path_) : "";
+        std::string warning;
+        WindowOptions window = use({}, warning);
+        EXPECT_EQ(warning, c.warning);
+        EXPECT_EQ(window.volumePercent, 100);
+        EXPECT_FALSE(window.fullscreen);
+        // A change in this run does not replace what is there.
+        if (window.onChange) window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+        EXPECT_EQ(fs::last_write_time(path_), before);
+        if (fs::is_regular_file(path_)) {
+            EXPECT_EQ(fileText(path_), textBefore);
+        }
+    }
+}
+
+TEST_F(SettingsOnDisk, AnUnwritableFolderIsSaidOnceAndTheRunGoesOn) {
+    std::string warning;
+    WindowOptions window;
+    // The settings folder cannot be made: the first failed save says so, later ones not.
+    std::ofstream(dir_ / "morvax") << "a file where the folder belongs";
+    window = use({}, warning);
+    ASSERT_TRUE(window.onChange) << warning;
+    testing::internal::CaptureStderr();
+    window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+    window.onChange(WindowSetting::Volume, {0, 0, false, 40, false});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.starts_with("testprog: cannot write " + path_ + ": ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(fileText(dir_ / "morvax"), "a file where the folder belongs");
+}
+
+}  // namespace
