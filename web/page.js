@@ -70,6 +70,7 @@
     pendingPicture = null;
     screenContext.putImageData(image, 0, 0);
     drawView();
+    if (picturesDrawn === 0) performance.mark('morvax-first-picture');
     ++picturesDrawn;
   }
 
@@ -79,6 +80,12 @@
 
   // --- Keys -----------------------------------------------------------------------------
   const keys = [];
+  // The program's sleep, which a key ends at once.
+  let sleeping = null;
+  function pushKey(key) {
+    keys.push(key);
+    if (sleeping) sleeping();
+  }
   let audioStarter = () => {};
 
   function isPageControl(element) {
@@ -111,7 +118,7 @@
     // Everything else is the program's; space and the arrows must not scroll the page.
     event.preventDefault();
     if (event.isComposing) return;
-    keys.push(event.key);
+    pushKey(event.key);
   });
 
   // On-screen buttons for touch screens: a tap is one key press, exactly as on a keyboard.
@@ -121,7 +128,7 @@
       const button = event.target instanceof Element ? event.target.closest('button') : null;
       if (!button || button.dataset.key === undefined) return;
       audioStarter();
-      keys.push(button.dataset.key);
+      pushKey(button.dataset.key);
     });
     const showTouchPad = () => document.body.classList.add('touch');
     if (window.matchMedia('(pointer: coarse)').matches) showTouchPad();
@@ -147,6 +154,19 @@
   // How long the start waits for a speaker that may play at once (autoplay allowed).
   const kSpeakerStartMs = 300;
 
+  // A running audio device costs CPU even in silence: after a while without sound it is
+  // suspended, and the next key or tap (which comes before almost every tone) resumes it.
+  const kAudioIdleMs = 2000;
+  const kResumeMs = 500;
+  let lastSoundMs = 0;
+  let resumingUntilMs = 0;
+  function suspendIdleAudio() {
+    if (audioContext && audioContext.state === 'running' &&
+        performance.now() - lastSoundMs > kAudioIdleMs) {
+      audioContext.suspend().catch(() => {});
+    }
+  }
+
   function setMuted(value) {
     muted = value;
     muteButton.setAttribute('aria-pressed', String(muted));
@@ -168,7 +188,10 @@
     }
     // Browsers start audio only after a user gesture; until then the program runs silent.
     audioStarter = () => {
-      if (audioContext.state === 'suspended') audioContext.resume().catch(() => {});
+      if (audioContext.state !== 'suspended') return;
+      // Samples handed over while the device wakes play as soon as it runs.
+      resumingUntilMs = performance.now() + kResumeMs;
+      audioContext.resume().catch(() => {});
     };
     const useScriptProcessor = () => {
       const queue = new SampleQueue();
@@ -211,6 +234,18 @@
   let recordingOffered = false;
   window.morvaxPage = {
     fast: false,
+    sleep(ms, wakeUp) {
+      suspendIdleAudio();
+      const timer = setTimeout(() => {
+        sleeping = null;
+        wakeUp();
+      }, ms);
+      sleeping = () => {
+        clearTimeout(timer);
+        sleeping = null;
+        wakeUp();
+      };
+    },
     takeKey() {
       return keys.length > 0 ? keys.shift() : null;
     },
@@ -222,13 +257,15 @@
       }
     },
     audioRate() {
-      const running = audioContext && speakerPlaying && audioContext.state === 'running';
+      const running = audioContext && speakerPlaying &&
+        (audioContext.state === 'running' || performance.now() < resumingUntilMs);
       return running && !muted ? audioContext.sampleRate : 0;
     },
     audioFrame() {
       return Math.floor(audioContext.currentTime * audioContext.sampleRate);
     },
     playSamples(startFrame, samples) {
+      lastSoundMs = performance.now();
       playBlock(startFrame, samples.slice());
     },
     offerRecording() {
@@ -322,7 +359,7 @@
         document.getElementById('restart').focus();
       },
       onRuntimeInitialized() {
-        Promise.all([recording, setUpAudio()]).then(([text]) => {
+        Promise.all([recording, audioReady]).then(([text]) => {
           if (text !== null && playPath) {
             const folder = playPath.includes('/') ? playPath.slice(0, playPath.lastIndexOf('/')) : '';
             if (folder) Module.FS.mkdirTree(folder);
@@ -336,6 +373,9 @@
     script.src = program + '.js';
     script.onerror = () => fail('cannot load ' + script.src);
     document.body.appendChild(script);
+    // Making the audio context takes tens of milliseconds of this thread: done while the
+    // program's code loads, not after.
+    const audioReady = setUpAudio();
   }
 
   start();

@@ -3,9 +3,10 @@
 set(MORVAX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 set(MORVAX_WEB_LINK_OPTIONS
-    # The one blocking wait yields to the page by unwinding the stack (emscripten_sleep).
+    # The one blocking wait yields to the page by unwinding the stack (pageSleep).
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_IMPORTS=pageSleep
     -sENVIRONMENT=web
     # page.js starts main itself, once the page has set up the speaker and the recording.
     -sINVOKE_RUN=0

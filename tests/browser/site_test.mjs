@@ -273,8 +273,6 @@ try {
     check(seen.trace.includes('title'), 'four key presses reach the title');
     const differing = await screenMatches(page, nativeScreen('xxxx'));
     check(differing === 0, `the title equals the native screenshot of --keys xxxx (${differing} pixels differ)`);
-    check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
-          'after the first key the page plays the program\'s samples');
     check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
     check(seen.foreign.length === 0, 'no request leaves the machine: ' + seen.foreign.join(' '));
     const names = [...new Set(seen.requests.map((url) => new URL(url).pathname))].sort();
@@ -293,6 +291,8 @@ try {
     check(seen.trace.includes('key \\x20') || seen.trace.includes('key  '),
           'space reaches the game as its key: ' + seen.trace.slice(-6).join(', '));
     check(seen.trace.includes('tone 50 1'), 'the menu arrow sounds its tone');
+    check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
+          'after the keys the page plays the program\'s samples');
     await page.close();
   }
 

@@ -42,11 +42,22 @@ EM_JS(void, pagePlaySamples, (double startFrame, const float* samples, int count
 // True when the page asked for a recording to be played on a virtual clock (?fast).
 EM_JS(int, pageWantsFastReplay, (), { return morvaxPage.fast ? 1 : 0; });
 EM_JS(void, pageOfferRecording, (), { morvaxPage.offerRecording(); });
+// Hands control back to the page for `ms` milliseconds, or until the next key or tap.
+EM_JS(void, pageSleep, (double ms), {
+    Asyncify.handleSleep(function (wakeUp) { morvaxPage.sleep(ms, wakeUp); });
+});
 // clang-format on
 
 // Tones are rendered this far ahead of what the device plays: enough to bridge the page's
 // late wake-ups, whose timers are only a few milliseconds exact.
 constexpr double kAudioAheadSeconds = 0.05;
+// Idle polls are served in batches at this pace: each wake-up of the page costs more than the
+// polls it serves (the page's timers, unwinding and rewinding the stack), and a key wakes the
+// page at once. The polls keep their number and order; only their moment moves by this much.
+constexpr double kIdleWakeSeconds = 0.05;
+// The program's clock may lag the page's by this much before it jumps to it (a busy or hidden
+// page), so missed polls are never made up in a burst.
+constexpr double kMostLagSeconds = kIdleWakeSeconds + 0.05;
 // A hold-up longer than this drops the stream's past instead of rendering it.
 constexpr double kMostCatchUpSeconds = 1.0;
 // While sound may play, a wait wakes at least this often to render the next samples.
@@ -79,7 +90,7 @@ class WebBackend final : public Backend {
 
     double nowSeconds() override {
         followReplay();
-        return virtualClock_ ? virtualSeconds_ : realSeconds() + realOffsetSeconds_;
+        return virtualClock_ ? virtualSeconds_ : pacedSeconds_;
     }
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
     void present(const Framebuffer& screen, int background) override;
@@ -94,6 +105,9 @@ class WebBackend final : public Backend {
 
   private:
     double realSeconds() const { return (pageNowMs() - startMs_) / 1000.0; }
+    // The page's clock, continuing where a replay on the virtual clock left off.
+    double pageSeconds() const { return realSeconds() + realOffsetSeconds_; }
+    bool soundPending() const { return tones_ && pacedSeconds_ < soundEndSeconds_; }
     void followReplay();
     void takeKeys(KeyQueue& keys);
     void feedAudio();
@@ -108,6 +122,12 @@ class WebBackend final : public Backend {
     double virtualSeconds_ = 0.0;
     double realOffsetSeconds_ = 0.0;
     double lastYieldSeconds_ = 0.0;
+    // The program's clock: the page's clock as of the last wait, moved on by whole waits, so
+    // idle polls can be served in batches without losing a poll.
+    double pacedSeconds_ = 0.0;
+    double lastWakeSeconds_ = 0.0;
+    // Until then the speaker has samples to play and waits wake in time to render them.
+    double soundEndSeconds_ = 0.0;
     // The speaker, made when the page's audio runs; its sample 0 plays at audio frame
     // streamStartFrame_.
     std::unique_ptr<ToneStream> tones_;
@@ -120,12 +140,13 @@ void WebBackend::followReplay() {
     if (!virtualClock_ || (options_.replaying && options_.replaying())) return;
     virtualClock_ = false;
     realOffsetSeconds_ = virtualSeconds_ - realSeconds();
+    pacedSeconds_ = virtualSeconds_;
 }
 
 void WebBackend::sleepSeconds(double seconds) {
     // The one place the program hands control back to the page: ASYNCIFY unwinds to the
-    // browser here and resumes after the timer.
-    emscripten_sleep(static_cast<unsigned>(std::max(0L, std::lround(seconds * 1000.0))));
+    // browser here and resumes after the timer or the next key.
+    pageSleep(std::max(0.0, seconds * 1000.0));
 }
 
 bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
@@ -138,14 +159,31 @@ bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
         takeKeys(keys);
         return true;
     }
+    bool keyCame = false;
     while (true) {
+        const std::size_t waiting = keys.size();
         takeKeys(keys);
+        keyCame = keyCame || keys.size() != waiting;
         feedAudio();
-        const double now = nowSeconds();
-        if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
+        const double now = pageSeconds();
+        if (now >= deadlineSeconds - kDeadlineSlackSeconds) {
+            // Late by more than a batch (a busy or hidden page): the clock jumps to now and
+            // the polls missed are not made up in a burst.
+            pacedSeconds_ = now - deadlineSeconds > kMostLagSeconds
+                                ? now
+                                : std::max(pacedSeconds_, deadlineSeconds);
+            return true;
+        }
         double wake = deadlineSeconds;
-        if (tones_) wake = std::min(wake, now + kAudioFeedSeconds);
+        if (soundPending()) {
+            wake = std::min(wake, now + kAudioFeedSeconds);
+        } else if (!keyCame) {
+            // Idle polls wait for the next batch's wake-up and then run at once, up to the
+            // page's clock; a key wakes the page at once.
+            wake = std::max(wake, lastWakeSeconds_ + kIdleWakeSeconds);
+        }
         sleepSeconds(wake - now);
+        lastWakeSeconds_ = pageSeconds();
     }
 }
 
@@ -175,7 +213,11 @@ void WebBackend::present(const Framebuffer& screen, int background) {
 void WebBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
     if (virtualClock_) return;
     feedAudio();
-    if (tones_) tones_->queueTone(frequencyHz, startSeconds, durationSeconds);
+    if (!tones_) return;
+    tones_->queueTone(frequencyHz, startSeconds, durationSeconds);
+    soundEndSeconds_ =
+        std::max(soundEndSeconds_, startSeconds + durationSeconds + ToneStream::kMaxLatencySeconds +
+                                       kAudioAheadSeconds);
 }
 
 void WebBackend::feedAudio() {
@@ -208,6 +250,8 @@ void WebBackend::feedAudio() {
     if (count <= 0) return;
     samples_.resize(static_cast<std::size_t>(count));
     tones_->render(samples_);
+    // Silence need not travel: where the speaker has no samples it plays none.
+    if (std::all_of(samples_.begin(), samples_.end(), [](float v) { return v == 0.0f; })) return;
     pagePlaySamples(streamStartFrame_ + static_cast<double>(rendered), samples_.data(),
                     static_cast<int>(count));
 }
