@@ -1,0 +1,161 @@
+// The browser edition's figures, each with its target: the bytes of the site, the load to the
+// first picture, the page's CPU while idle in the title menu, and the time from a key press to
+// the changed picture. Serves the site on a loopback port and drives headless Chromium.
+// Usage: node bench/web_bench.mjs [SITE_DIR]   (default: build-web/site; `make web` builds it)
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const site = path.resolve(process.argv[2] || path.join(source, 'build-web/site'));
+if (!fs.existsSync(path.join(site, 'index.html'))) {
+  console.log(`no site in ${site}: make web builds it`);
+  process.exit(1);
+}
+const { chromium } = await import(path.join(source, 'tests/browser/node_modules/playwright-core/index.mjs'));
+
+function report(name, value, unit, target, met) {
+  console.log(`${name.padEnd(44)} ${String(value).padStart(10)} ${unit.padEnd(4)} target ${target}` +
+              `  ${met ? 'met' : 'MISSED'}`);
+}
+
+// --- Bytes: each page with everything it loads ---------------------------------------------
+const kPages = {
+  'index.html': ['index.html', 'page.css', 'audio-worklet.js', 'page.js', 'morvax.js', 'morvax.wasm'],
+  'lesen.html': ['lesen.html', 'page.css', 'audio-worklet.js', 'page.js', 'lesen.js', 'lesen.wasm'],
+};
+for (const [page, files] of Object.entries(kPages)) {
+  let raw = 0;
+  let gzip = 0;
+  for (const file of files) {
+    const body = fs.readFileSync(path.join(site, file));
+    raw += body.length;
+    gzip += zlib.gzipSync(body, { level: 9 }).length;
+  }
+  report(`${page}: bytes with all it loads, raw`, raw, 'B', '< 400000', raw < 400000);
+  report(`${page}: the same gzipped`, gzip, 'B', '(for the record)', true);
+}
+
+// --- The site on a loopback port ---------------------------------------------------------------
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                 '.wasm': 'application/wasm' };
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, 'http://localhost').pathname;
+  const file = path.join(site, name === '/' ? 'index.html' : name);
+  fs.readFile(file, (error, body) => {
+    response.writeHead(error ? 404 : 200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    response.end(error ? '' : body);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+// A browser server, so the process tree whose CPU time is measured is known.
+const browserServer = await chromium.launchServer({
+  executablePath: fs.existsSync('/usr/lib/chromium/chromium-headless-shell')
+    ? '/usr/lib/chromium/chromium-headless-shell' : 'chromium-headless-shell',
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+const browser = await chromium.connect(browserServer.wsEndpoint());
+
+try {
+  // --- Load to the first picture (the page's own mark), the median of five fresh loads ------
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => performance.getEntriesByName('morvax-first-picture').length > 0);
+    loads.push(await page.evaluate(() => performance.getEntriesByName('morvax-first-picture')[0].startTime));
+    await context.close();
+  }
+  loads.sort((a, b) => a - b);
+  const load = loads[2];
+  report('load to first picture (median of 5)', load.toFixed(0), 'ms', '< 300', load < 300);
+
+  // --- Idle in the title menu, sound running: CPU of every process of the browser -----------
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.keyTimes = [];
+    window.pictureTimes = [];
+    document.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.pictureTimes.push(performance.now());
+      return put.apply(this, args);
+    };
+  });
+  await page.goto(origin + '/');
+  await page.waitForFunction(() => window.morvaxPage && window.morvaxPage.picturesDrawn() > 0);
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('x');
+    await page.waitForTimeout(300);
+  }
+  await page.waitForTimeout(2000);
+  const tree = () => {
+    // The browser and all its children (renderer, audio and GPU processes).
+    const root = browserServer.process().pid;
+    const all = execFileSync('ps', ['-e', '-o', 'pid=,ppid='], { encoding: 'utf8' }).trim().split('\n')
+      .map((line) => line.trim().split(/\s+/).map(Number));
+    const pids = new Set([root]);
+    for (let grew = true; grew;) {
+      grew = false;
+      for (const [pid, ppid] of all) {
+        if (pids.has(ppid) && !pids.has(pid)) {
+          pids.add(pid);
+          grew = true;
+        }
+      }
+    }
+    return [...pids];
+  };
+  const ticks = (pids) => {
+    let sum = 0;
+    for (const pid of pids) {
+      try {
+        const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+        sum += Number(fields[11]) + Number(fields[12]);  // utime + stime
+      } catch {
+        // the process ended meanwhile
+      }
+    }
+    return sum;
+  };
+  const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  const pids = tree();
+  const before = ticks(pids);
+  const started = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 20000));
+  const cpu = (ticks(pids) - before) / clockTicks / ((Date.now() - started) / 1000) * 100;
+  report('idle in the title menu, all browser processes', cpu.toFixed(2), '%', '< 2 of one core', cpu < 2);
+
+  // --- Key to changed picture: "." and "," move the menu's arrow ------------------------------
+  const latencies = [];
+  for (let i = 0; i < 20; ++i) {
+    await page.evaluate(() => { window.pictureTimes.length = 0; window.keyTimes.length = 0; });
+    await page.keyboard.press(i % 2 === 0 ? '.' : ',');
+    await page.waitForTimeout(250);
+    latencies.push(await page.evaluate(() => {
+      const key = window.keyTimes[0];
+      const shown = window.pictureTimes.find((t) => t >= key);
+      return shown === undefined ? Infinity : shown - key;
+    }));
+  }
+  latencies.sort((a, b) => a - b);
+  const median = latencies[10];
+  const worst = latencies[latencies.length - 1];
+  const frameMs = 1000 / 60;
+  report('key to changed picture, median of 20', median.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, median <= frameMs);
+  report('key to changed picture, slowest of 20', worst.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, worst <= frameMs);
+  await context.close();
+} finally {
+  await browser.close();
+  await browserServer.close();
+  server.close();
+}
