@@ -199,6 +199,8 @@ class SdlBackend final : public Backend {
     std::string programName_;
     WindowTitle title_{""};
     std::string shownTitle_;
+    bool titleStale_ = true;        // the title may read differently now
+    double titleDueSeconds_ = 0.0;  // when it changes by itself next (wall clock)
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
@@ -570,6 +572,7 @@ void SdlBackend::doWindowAction(WindowAction action) {
             changeVolume(+1);
             break;
     }
+    titleStale_ = true;
     showTitle();
 }
 
@@ -643,6 +646,7 @@ void SdlBackend::suspend() {
     suspended_ = true;
     if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
     title_.setPaused(true);
+    titleStale_ = true;
 }
 
 void SdlBackend::resume() {
@@ -650,6 +654,7 @@ void SdlBackend::resume() {
     suspended_ = false;
     if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
     title_.setPaused(false);
+    titleStale_ = true;
 }
 
 void SdlBackend::report(WindowSetting what) {
@@ -670,7 +675,12 @@ void SdlBackend::checkWindowSize() {
 }
 
 void SdlBackend::showTitle() {
-    std::string text = title_.text(wallSeconds());
+    // Called at every wake-up: only a window key or a message running out changes the title.
+    const double wall = wallSeconds();
+    if (!titleStale_ && wall < titleDueSeconds_) return;
+    titleStale_ = false;
+    titleDueSeconds_ = title_.nextChangeSeconds(wall);
+    std::string text = title_.text(wall);
     if (text == shownTitle_) return;
     shownTitle_ = std::move(text);
     SDL_SetWindowTitle(window_, shownTitle_.c_str());
