@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/atomic_file.h"
 #include "services/backends/sdl/quiet_alsa.h"
 #include "services/backends/sdl/screenshot_folder.h"
 #include "services/backends/sdl/sdl_probe.h"
@@ -596,11 +598,20 @@ void SdlBackend::saveScreenshot() {
     if (fault) {
         problem = "cannot make " + folder.string() + ": " + fault.message();
     } else {
-        for (int copy = 1;; ++copy) {
+        std::string error;
+        const std::optional<std::string> png = encodeScreenPng(latest_, latestBackground_, error);
+        if (!png) problem = "cannot make a screenshot: " + error;
+        // The first free name; one that a file takes meanwhile is never replaced.
+        for (int copy = 1; png; ++copy) {
             name = (folder / screenshotFileName(programName_, local, copy)).string();
-            if (!std::filesystem::exists(name, fault)) break;
+            if (std::filesystem::exists(name, fault)) continue;
+            AtomicFile file;
+            problem = file.open(name, false);
+            if (!problem.empty()) break;
+            file.write(*png);
+            problem = file.commit();
+            if (file.commitErrno() != EEXIST) break;
         }
-        problem = writeScreenPng(name, latest_, latestBackground_);
     }
     const double wall = wallSeconds();
     if (problem.empty()) {
