@@ -97,6 +97,8 @@ check_window() {
     local pictures="$work/pictures-${mode// /-}/shots"
     XDG_PICTURES_DIR="$pictures" start "$lesen" "Lesen" --no-settings --scale 1
     [ -n "$window" ] || return
+    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+        fail "the notice's window has no 64 x 64 icon"
     sleep 4  # the notice has drawn itself and waits for a key
     xdotool mousemove 1 1
     local before picture_before
