@@ -33,7 +33,7 @@
   // --- Pictures -------------------------------------------------------------------------
   // #screen holds the program's 640 x 350 picture in its displayed colours. #view shows it at
   // 4:3 as the window does: up by whole factors without smoothing, then smoothly to its size.
-  const screenContext = screen.getContext('2d');
+  const screenContext = screen.getContext('2d', { willReadFrequently: true });
   const image = screenContext.createImageData(kWidth, kHeight);
   const viewContext = view.getContext('2d');
   const enlarged = document.createElement('canvas');
@@ -268,6 +268,10 @@
       lastSoundMs = performance.now();
       playBlock(startFrame, samples.slice());
     },
+    ended() {
+      endBox.hidden = false;
+      document.getElementById('restart').focus();
+    },
     offerRecording() {
       recordingOffered = true;
       downloadLink.hidden = false;
@@ -355,8 +359,7 @@
         endBox.hidden = false;
       },
       onExit() {
-        endBox.hidden = false;
-        document.getElementById('restart').focus();
+        window.morvaxPage.ended();
       },
       onRuntimeInitialized() {
         Promise.all([recording, audioReady]).then(([text]) => {

@@ -293,6 +293,26 @@ try {
     check(seen.trace.includes('tone 50 1'), 'the menu arrow sounds its tone');
     check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
           'after the keys the page plays the program\'s samples');
+
+    // The keys played so far, downloaded as a recording, replay natively to the same trace.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const recordingFile = path.join(work, 'browser.rec');
+    await download.saveAs(recordingFile);
+    const replayFile = path.join(work, 'browser-replay.trace');
+    native(['--headless', '--play', recordingFile, '--trace', replayFile]);
+    const replayed = fs.existsSync(replayFile)
+      ? withoutFrames(fs.readFileSync(replayFile, 'utf8').trimEnd().split('\n')) : [];
+    const played = withoutFrames(seen.trace);
+    check(played.length > 8 &&
+          JSON.stringify(replayed.slice(0, played.length)) === JSON.stringify(played),
+          `the downloaded recording replays natively to the same trace (${played.length} lines)`);
+
+    // "Zurück zu DOS" ends the program; the page says so and offers to start again.
+    for (const key of ['.', '.', '-']) await page.keyboard.press(key);
+    check(await waitFor(() => page.evaluate(() => !document.getElementById('ended').hidden), 5000) &&
+          seen.trace.includes('quit'),
+          'the menu\'s last item ends the game, and the page says so and offers a new start: ' + seen.trace.slice(-4).join(', ') + ' ' + seen.messages.slice(-3).join(' / '));
+    check(seen.errors.length === 0, 'no console error to the end: ' + seen.errors.join(' | '));
     await page.close();
   }
 

@@ -42,6 +42,8 @@ EM_JS(void, pagePlaySamples, (double startFrame, const float* samples, int count
 // True when the page asked for a recording to be played on a virtual clock (?fast).
 EM_JS(int, pageWantsFastReplay, (), { return morvaxPage.fast ? 1 : 0; });
 EM_JS(void, pageOfferRecording, (), { morvaxPage.offerRecording(); });
+// The program has ended: the page says so and offers to start it again.
+EM_JS(void, pageEnded, (), { morvaxPage.ended(); });
 // Hands control back to the page for `ms` milliseconds, or until the next key or tap.
 EM_JS(void, pageSleep, (double ms), {
     Asyncify.handleSleep(function (wakeUp) { morvaxPage.sleep(ms, wakeUp); });
@@ -84,8 +86,10 @@ class WebBackend final : public Backend {
     }
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
+    // The window closes when the run is over.
     ~WebBackend() override {
         if (activeBackend == this) activeBackend = nullptr;
+        pageEnded();
     }
 
     double nowSeconds() override {
