@@ -12,7 +12,8 @@ class Backend {
   public:
     virtual ~Backend() = default;
 
-    // Seconds since the backend started, on its own clock (virtual in the headless backend).
+    // Seconds since the backend started, on its own clock (virtual in the headless backend;
+    // in the window it stands while the Pause key holds the machine, and no wait returns).
     virtual double nowSeconds() = 0;
 
     // Blocks until `deadlineSeconds` on the backend's clock, pumping the user's keys into
