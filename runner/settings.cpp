@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include "services/atomic_file.h"
@@ -199,14 +196,22 @@ SettingsLoad loadSettings(const std::string& path) {
         load.warning = path + ": larger than a settings file" + keeping;
         return load;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    // stdio, not iostreams, which would double the size of the browser build.
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool failed = file == nullptr;
+    if (file != nullptr) {
+        char buffer[4096];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+        failed = std::ferror(file) != 0;
+        std::fclose(file);
+    }
+    if (failed) {
         load.warning = "cannot read " + path + ": " + std::strerror(errno) + keeping;
         return load;
     }
-    const SettingsParse parsed = parseSettings(text.str());
+    const SettingsParse parsed = parseSettings(text);
     if (!parsed.settings) {
         load.warning = path + ": " + parsed.error + keeping;
         return load;
@@ -252,7 +257,9 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
         settingsPath(configHome != nullptr ? configHome : "", home != nullptr ? home : "");
     if (path.empty()) return;
     const SettingsLoad load = loadSettings(path);
-    if (!load.warning.empty()) std::cerr << programName << ": " << load.warning << "\n";
+    if (!load.warning.empty()) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), load.warning.c_str());
+    }
     // The command line decides for this run; what the user then changes is saved.
     if (options.scale == 0) {
         window.width = load.settings.width;
@@ -272,7 +279,7 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
         const WindowState changed = withChange(kept->saved, what, now);
         if (changed == kept->saved) return;
         if (const std::string error = saveSettings(path, changed); !error.empty()) {
-            if (!kept->failed) std::cerr << programName << ": " << error << "\n";
+            if (!kept->failed) std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
             kept->failed = true;
             return;
         }
