@@ -28,7 +28,7 @@ fail() {
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli groff \
-    Xvfb xdotool xprop; do
+    Xvfb xauth xdotool xprop; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed (make test installs it)"; exit 1; }
 done
 
@@ -128,15 +128,8 @@ grep -q -- '--headless' help.txt || fail "installed morvax --help: $(cat help.tx
 # grass; the notice's with the face's light blue, the blue of the screen and of the eyes and
 # the light red pupils (the face's thin outline blends into its neighbours at this size).
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tools/lsan.supp"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$source_dir/tests/support/private_display.sh"
+start_private_display "$work" || { fail "no private X server"; exit 1; }
 
 # window_icon PROGRAM COLOUR:NAME...
 window_icon() {

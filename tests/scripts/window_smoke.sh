@@ -46,20 +46,12 @@ status=$?
 grep -q 'cannot open a window' "$work/nodisplay.err" ||
     fail "without a display lesen said: $(cat "$work/nodisplay.err")"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
 done
 
-# A private X server on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$3/tests/support/private_display.sh"
+start_private_display "$work" || { fail "no private X server"; exit 1; }
 
 SDL_AUDIODRIVER=dummy "$lesen" --no-settings >"$work/lesen.out" 2>"$work/lesen.err" &
 lesen_pid=$!

@@ -1,0 +1,29 @@
+# Sourced by the window tests: a private X server that picks its own display number (no race
+# between parallel runs) and admits only clients holding its auth cookie, so no other run's keys
+# can reach it. Sets DISPLAY, XAUTHORITY and xvfb_pid; the caller kills $xvfb_pid when done.
+# Usage: start_private_display WORKDIR [XVFB ARGS...]   (fails with a message on stderr)
+start_private_display() {
+    local dir="$1"
+    shift
+    local cookie
+    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    # The server takes every cookie of its file, whatever display the entry names.
+    : >"$dir/xauthority"
+    xauth -q -f "$dir/xauthority" add :0 . "$cookie" || return 1
+    Xvfb -displayfd 3 -auth "$dir/xauthority" -nolisten tcp -screen 0 1280x1024x24 "$@" \
+        3>"$dir/display" 2>"$dir/xvfb.log" &
+    xvfb_pid=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$dir/display" ]; then
+        echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n 1 "$dir/display")"
+    export XAUTHORITY="$dir/xauthority"
+    xauth -q add "$DISPLAY" . "$cookie"
+}
