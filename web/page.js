@@ -315,10 +315,8 @@
     const args = [];
     const trace = parameters.has('trace');
     if (trace) args.push('--trace', '/dev/stdout');
-    if (parameters.has('mute')) {
-      setMuted(true);
-      args.push('--mute');
-    }
+    // The page's mute, not --mute, which would keep the sound off for the whole run.
+    if (parameters.has('mute')) setMuted(true);
     const playUrl = parameters.get('play');
     if (parameters.has('play') && !playUrl) {
       fail('?play needs the address of a recording');

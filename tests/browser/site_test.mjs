@@ -316,6 +316,25 @@ try {
     await page.close();
   }
 
+  // --- ?mute: silent until the page's button turns the sound on -------------------------------
+  {
+    const context = browsers[0];
+    const seen = await openPage(context, '?mute&trace');
+    const { page } = seen;
+    await waitFor(() => seen.trace.includes('intro'));
+    for (const key of ['x', 'x', 'x', 'x', '.']) await page.keyboard.press(key);
+    await waitFor(() => seen.trace.includes('tone 50 1'));
+    await page.waitForTimeout(300);
+    const mutedBlocks = await page.evaluate(() => window.audioBlocks.length);
+    await page.click('#mute');
+    await page.keyboard.press(',');
+    await waitFor(() => seen.trace.includes('tone 100 1'));
+    check(mutedBlocks === 0 &&
+          await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
+          '?mute keeps the sound off until the page\'s button turns it on');
+    await page.close();
+  }
+
   // --- The whole winning game from its recording ----------------------------------------------
   {
     const context = browsers[0];
