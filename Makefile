@@ -11,10 +11,10 @@ RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
 RUN_NEEDS := a C++20 compiler (GCC 12 or Clang 14), CMake 3.20, make, pkg-config, SDL2, libpng
 DEB_PACKAGES := dpkg-dev file
 DEB_NEEDS := CMake's cpack, dpkg-deb and dpkg-shlibdeps, file
-TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev \
+TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev libxtst-dev \
                  xvfb xdotool xauth x11-utils x11-apps openbox lintian desktop-file-utils \
                  appstream groff-base clang clang-format
-TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, Xvfb, xdotool, xprop, xwd, openbox, \
+TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool, xprop, xwd, openbox, \
               $(DEB_NEEDS), \
               lintian, desktop-file-validate, appstreamcli, groff, Clang 14 and clang-format (CI)
 

@@ -26,13 +26,15 @@ double polyBlep(double t, double dt) {
 
 }  // namespace
 
-ToneStream::ToneStream(int sampleRateHz) : sampleRateHz_(sampleRateHz) {}
+ToneStream::ToneStream(int sampleRateHz, double leadSeconds)
+    : sampleRateHz_(sampleRateHz), leadSeconds_(leadSeconds) {}
 
-void ToneStream::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+void ToneStream::queueTone(double frequencyHz, double startSeconds, double durationSeconds,
+                           std::optional<double> nowSeconds) {
     if (!(durationSeconds > 0.0)) return;
     const double rate = sampleRateHz_;
     const std::lock_guard lock(mutex_);
-    const std::int64_t lead = std::llround(kLeadSeconds * rate);
+    const std::int64_t lead = std::llround(leadSeconds_ * rate);
     const std::int64_t maxLatency = std::llround(kMaxLatencySeconds * rate);
     const std::int64_t startTick = std::llround(startSeconds * rate);
     const std::int64_t endTick = std::llround((startSeconds + durationSeconds) * rate);
@@ -45,6 +47,13 @@ void ToneStream::queueTone(double frequencyHz, double startSeconds, double durat
         startSample = renderedSamples_ + lead;
     } else if (startSample > renderedSamples_ + maxLatency) {
         startSample = std::max(lastEndSample_, renderedSamples_ + maxLatency);
+    }
+    if (nowSeconds && startSample > lastEndSample_ && renderedSamples_ >= lastEndSample_) {
+        // After silence: a device slower than the program's clock would otherwise add its
+        // whole drift so far to the wait for this tone.
+        const std::int64_t ahead =
+            std::max<std::int64_t>(0, std::llround((startSeconds - *nowSeconds) * rate));
+        startSample = std::min(startSample, renderedSamples_ + lead + ahead);
     }
     offsetSamples_ = startSample - startTick;
     haveTimeline_ = true;
@@ -61,6 +70,16 @@ void ToneStream::clear() {
     segments_.clear();
     lastEndSample_ = renderedSamples_;
     haveTimeline_ = false;
+}
+
+std::int64_t ToneStream::pendingSamples() const {
+    const std::lock_guard lock(mutex_);
+    return std::max<std::int64_t>(0, lastEndSample_ - renderedSamples_);
+}
+
+bool ToneStream::silent() const {
+    const std::lock_guard lock(mutex_);
+    return segments_.empty() && rampStep_ == 0;
 }
 
 std::int64_t ToneStream::renderedSamples() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 
 // The PC speaker as a stream of samples: tones are queued in time order by the program and
@@ -21,12 +22,18 @@ class ToneStream {
     // The most a start may lie ahead of what has been rendered, so latency cannot build up.
     static constexpr double kMaxLatencySeconds = 0.05;
 
-    explicit ToneStream(int sampleRateHz);
+    // `leadSeconds`: how far behind the program's clock sound starts after silence; at least
+    // one buffer of the device that renders the stream.
+    explicit ToneStream(int sampleRateHz, double leadSeconds = kLeadSeconds);
 
     // Appends `frequencyHz` (0: silence) from `startSeconds` for `durationSeconds` on the
     // program's clock. A start where the previous tone ended joins it sample-exactly; a later
     // start inserts that much silence, up to kMaxLatencySeconds beyond what has been rendered.
-    void queueTone(double frequencyHz, double startSeconds, double durationSeconds);
+    // Given the program's clock now, a tone after the stream ran dry starts no later than the
+    // lead (plus how far ahead it was asked for), even when the device renders slower than
+    // that clock runs.
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds,
+                   std::optional<double> nowSeconds = std::nullopt);
     // Drops everything queued; the sound fades out within kRampSamples.
     void clear();
     // Fills `out` with the next samples (the audio thread calls this); silence where nothing
@@ -36,6 +43,10 @@ class ToneStream {
     std::int64_t renderedSamples() const;
     // Tones and gaps queued and not yet rendered.
     std::size_t queuedSegments() const;
+    // True when everything queued has been rendered and the sound has faded out.
+    bool silent() const;
+    // Samples queued and not yet rendered.
+    std::int64_t pendingSamples() const;
 
     int sampleRateHz() const { return sampleRateHz_; }
 
@@ -48,6 +59,7 @@ class ToneStream {
     float nextSample(double frequencyHz);
 
     const int sampleRateHz_;
+    const double leadSeconds_;
     mutable std::mutex mutex_;
     std::deque<Segment> segments_;
     // The program's clock as sample positions: a time t is sample round(t * rate) + offset.

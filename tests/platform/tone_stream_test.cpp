@@ -195,4 +195,44 @@ TEST(ToneStream, ClearStopsTheSoundAtOnce) {
     }
 }
 
+// The device closes after silence and the next tone reopens it: the stream says when nothing is
+// left to hear, and a cleared stream starts the next tone after its own lead, however long it
+// was not rendered.
+TEST(ToneStreamIdle, SilentOnceAllIsHeardAndANewTimelineAfterClearing) {
+    const double leadSeconds = 0.0137;
+    const auto lead = static_cast<std::size_t>(std::lround(leadSeconds * kRateHz));
+    ToneStream stream(kRateHz, leadSeconds);
+    EXPECT_TRUE(stream.silent());
+    stream.queueTone(440.0, 0.0, 0.01);
+    stream.queueTone(0.0, 0.01, 0.01);  // a melody's rest is still something to play
+    EXPECT_FALSE(stream.silent());
+    const auto first = renderSamples(stream, lead + 480);
+    EXPECT_EQ(firstSound(first, 0), lead);
+    EXPECT_FALSE(stream.silent());
+    renderSamples(stream, 480 + kRamp);
+    EXPECT_TRUE(stream.silent());
+    // Closed for a while (nothing rendered), then cleared and opened for a tone at 5 s.
+    stream.clear();
+    stream.queueTone(440.0, 5.0, 0.01);
+    const auto again = renderSamples(stream, lead + 100);
+    EXPECT_EQ(firstSound(again, 0), lead);
+}
+
+// A device that renders slower than the program's clock runs: after a silence the next tone
+// still starts one lead after it is queued, not later by all the drift so far.
+TEST(ToneStreamIdle, AfterSilenceATonesWaitIsTheLeadWhateverTheDrift) {
+    ToneStream stream(kRateHz);
+    stream.queueTone(440.0, 0.0, 0.1, 0.0);
+    renderSamples(stream, kLead + 4800 + kRamp);  // the tone, heard to its end
+    // 2 s later on the program's clock, though the device rendered only 1 s of silence.
+    renderSamples(stream, kRateHz - kLead - 4800 - kRamp);
+    stream.queueTone(440.0, 2.0, 0.1, 2.0);
+    const auto samples = renderSamples(stream, kRateHz);
+    EXPECT_EQ(firstSound(samples, 0), kLead);
+    // A tone asked for 5 ms ahead of now (its pass is due then) waits that much longer.
+    renderSamples(stream, kRateHz);
+    stream.queueTone(440.0, 4.005, 0.1, 4.0);
+    EXPECT_EQ(firstSound(renderSamples(stream, kRateHz), 0), kLead + 240);
+}
+
 }  // namespace

@@ -165,6 +165,9 @@ check_window() {
     kill -0 "$pid" 2>/dev/null || fail "the key that ended the pause reached the program"
     title_becomes "Lesen" || fail "after the pause the title is: $(title)"
     key y
+    # The notice may end on the key's press, gone before xdotool sends the release: that leaves
+    # the key held in the server, and its repeats would type into the next window opened.
+    xdotool keyup y 2>/dev/null
     sleep 0.5
     if kill -0 "$pid" 2>/dev/null; then
         fail "a key after the pause did not end the notice"

@@ -27,6 +27,7 @@
 #include "services/backends/sdl/quiet_alsa.h"
 #include "services/backends/sdl/screenshot_folder.h"
 #include "services/backends/sdl/sdl_probe.h"
+#include "services/backends/sdl/sdl_speaker.h"
 #include "services/backends/sdl/sdl_x11.h"
 #include "services/backends/sdl/window_fullscreen.h"
 #include "services/backends/sdl/window_keys.h"
@@ -36,7 +37,6 @@
 #include "services/codepage.h"
 #include "services/screenshot/png.h"
 #include "services/stop_request.h"
-#include "services/tone_stream.h"
 
 namespace {
 
@@ -51,11 +51,13 @@ void setIcon(SDL_Window* window, const WindowIcon& icon) {
     SDL_FreeSurface(surface);
 }
 
-constexpr int kAudioRateHz = 48000;
-constexpr Uint16 kAudioBufferSamples = 512;
 constexpr double kFallbackRefreshHz = 60.0;
 // A wait ends this close to its deadline, since waits are whole milliseconds.
 constexpr double kDeadlineSlackSeconds = 0.0005;
+// A picture is drawn within a wait only if it ends this long before the wait's deadline ...
+constexpr double kDrawingMarginSeconds = 0.001;
+// ... or once it has waited this long for such a wait.
+constexpr double kLongestFrameWaitSeconds = 0.1;
 // Events pushed by other threads do not wake a wait on the display; they are taken at every
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
 // often while waits follow each other.
@@ -117,23 +119,6 @@ std::string visibleVideoDrivers() {
     return list;
 }
 
-// What the audio thread plays: the tone stream at the volume the window keys set.
-struct AudioFeed {
-    ToneStream* tones;
-    std::atomic<float> gain{1.0f};
-};
-
-void fillAudio(void* userdata, Uint8* stream, int lengthBytes) {
-    auto* feed = static_cast<AudioFeed*>(userdata);
-    const std::span samples(reinterpret_cast<float*>(stream),
-                            static_cast<std::size_t>(lengthBytes) / sizeof(float));
-    feed->tones->render(samples);
-    const float gain = feed->gain.load(std::memory_order_relaxed);
-    if (gain != 1.0f) {
-        for (float& sample : samples) sample *= gain;
-    }
-}
-
 // Keys that only change other keys; they never end a pause, so Alt+Tab away leaves it held.
 bool modifierKey(SDL_Keycode key) {
     return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK ||
@@ -172,8 +157,8 @@ class SdlBackend final : public Backend {
         stats.refreshSeconds = refreshSeconds_;
         return stats;
     }
-    std::int64_t toneSamplesRendered() const { return tones_.renderedSamples(); }
-    std::size_t queuedTones() const { return tones_.queuedSegments(); }
+    std::int64_t toneSamplesRendered() const { return speaker_.renderedSamples(); }
+    std::size_t queuedTones() const { return speaker_.queuedSegments(); }
 
   private:
     bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
@@ -218,10 +203,9 @@ class SdlBackend final : public Backend {
     bool havePicture_ = false;
     bool framePending_ = false;
     double nextFrameDueSeconds_ = 0.0;
+    double framePendingSinceSeconds_ = 0.0;
     SdlFrameStats stats_;
-    ToneStream tones_{kAudioRateHz};
-    AudioFeed audioFeed_{&tones_};
-    SDL_AudioDeviceID audio_ = 0;
+    SdlSpeaker speaker_;
     bool audioTried_ = false;  // the device is opened at most once, when first not muted
     int volumePercent_ = kFullVolumePercent;
     bool muted_ = false;
@@ -242,7 +226,9 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::~SdlBackend() {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    // The speaker is behind the program's clock: a last tone still sounding plays to its end.
+    if (open_) speaker_.drain(0.5);
+    speaker_.closeDevice();
     // With the X server or the window gone, SDL would wait forever for the server's answer to
     // the window's end; the program is about to end and takes the window's memory with it.
     if (x11ConnectionLost() || x11WindowDestroyed()) return;
@@ -337,27 +323,13 @@ void SdlBackend::openAudio() {
     audioTried_ = true;
     silenceAlsaMessages();
     std::string reason;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        reason = SDL_GetError();
-    } else {
-        SDL_AudioSpec wanted{};
-        wanted.freq = kAudioRateHz;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = 1;
-        wanted.samples = kAudioBufferSamples;
-        wanted.callback = fillAudio;
-        wanted.userdata = &audioFeed_;
-        SDL_AudioSpec obtained{};
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (audio_ == 0) reason = SDL_GetError();
-    }
-    if (audio_ == 0) {
+    speaker_.pause(suspended_);
+    if (!speaker_.start(reason)) {
         std::fprintf(stderr, "%s: no audio device (%s); running silent\n", programName_.c_str(),
                      reason.c_str());
         return;
     }
     applyVolume();
-    SDL_PauseAudioDevice(audio_, suspended_ ? 1 : 0);
 }
 
 double SdlBackend::wallSeconds() const {
@@ -369,9 +341,11 @@ double SdlBackend::nowSeconds() {
 }
 
 bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
+    bool frameWaits = false;
     // A signal's stop request ends the wait as closing the window does.
     while (open_ && stopRequest() == 0) {
         double now = nowSeconds();
+        speaker_.idle(now);
         // Events come from the display, read by pumping, and from other threads, queued
         // directly; taking those costs no system call, so an idle wait pumps only when the
         // display has something or now and then.
@@ -407,14 +381,25 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             continue;
         }
         if (untilKey && !keys.empty()) return true;
-        if (framePending_ && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
-            showFrame();
-            now = nowSeconds();
+        if (framePending_ && !frameWaits && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
+            // The program's next step (the next tone, say) is due at the deadline: a picture
+            // that would keep it past that waits for a wait with room for it, unless it has
+            // waited long already.
+            const double drawingSeconds = picture_->estimatedSeconds(latest_, latestBackground_);
+            if (now + drawingSeconds + kDrawingMarginSeconds <= deadlineSeconds ||
+                now - framePendingSinceSeconds_ >= kLongestFrameWaitSeconds) {
+                showFrame();
+                now = nowSeconds();
+            } else {
+                frameWaits = true;
+                ++stats_.framesPostponed;
+            }
         }
         if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
         if (pumpPending_) continue;
-        double wakeSeconds =
-            framePending_ ? std::min(deadlineSeconds, nextFrameDueSeconds_) : deadlineSeconds;
+        double wakeSeconds = framePending_ && !frameWaits
+                                 ? std::min(deadlineSeconds, nextFrameDueSeconds_)
+                                 : deadlineSeconds;
         wakeSeconds = std::min(wakeSeconds, title_.nextChangeSeconds(wallSeconds()) - heldSeconds_);
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
         // never has to spin for the last fraction.
@@ -443,13 +428,16 @@ void SdlBackend::present(const Framebuffer& screen, int background) {
     havePicture_ = true;
     // Drawn by the next wait, which the program is about to enter anyway (a poll batch or a
     // tone): the time drawing takes then passes inside that wait instead of delaying the tone.
+    if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
     framePending_ = true;
 }
 
 void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
     // Without an audio device (muted, or none found) nothing would ever play a queued tone,
     // so none is kept: the queue cannot grow over a long silent session.
-    if (open_ && audio_ != 0) tones_.queueTone(frequencyHz, startSeconds, durationSeconds);
+    if (open_ && speaker_.available()) {
+        speaker_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds());
+    }
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
@@ -624,7 +612,7 @@ void SdlBackend::saveScreenshot() {
 }
 
 void SdlBackend::applyVolume() {
-    audioFeed_.gain.store(muted_ ? 0.0f : volumeGain(volumePercent_), std::memory_order_relaxed);
+    speaker_.setGain(muted_ ? 0.0f : volumeGain(volumePercent_));
 }
 
 void SdlBackend::changeVolume(int steps) {
@@ -641,13 +629,13 @@ void SdlBackend::toggleMute() {
     // Started without sound, the speaker opens when first wanted; what was queued meanwhile
     // is long past.
     if (!muted_ && !audioTried_) {
-        tones_.clear();
+        speaker_.clear();
         openAudio();
     }
     applyVolume();
     std::string message =
         muted_ ? "sound off" : "sound on, volume " + std::to_string(volumePercent_) + " %";
-    if (!muted_ && audio_ == 0) message = "no audio device";
+    if (!muted_ && !speaker_.available()) message = "no audio device";
     title_.showMessage(message, wallSeconds());
     report(WindowSetting::Mute);
 }
@@ -655,7 +643,7 @@ void SdlBackend::toggleMute() {
 void SdlBackend::suspend() {
     suspendedAtSeconds_ = nowSeconds();
     suspended_ = true;
-    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
+    speaker_.pause(true);
     title_.setPaused(true);
     titleStale_ = true;
 }
@@ -663,7 +651,7 @@ void SdlBackend::suspend() {
 void SdlBackend::resume() {
     heldSeconds_ = wallSeconds() - suspendedAtSeconds_;
     suspended_ = false;
-    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    speaker_.pause(false);
     title_.setPaused(false);
     titleStale_ = true;
 }
@@ -700,7 +688,7 @@ void SdlBackend::showTitle() {
 void SdlBackend::close() {
     open_ = false;
     // The sound ends with the window, even in the middle of a tone.
-    tones_.clear();
+    speaker_.clear();
     if (window_ != nullptr && !x11ConnectionLost() && !x11WindowDestroyed()) {
         SDL_HideWindow(window_);
     }

@@ -13,6 +13,7 @@ struct SdlFrameStats {
     double lastShownSeconds = 0.0;  // when the last one was drawn, on the backend's clock
     double refreshSeconds = 0.0;    // the display's refresh period, the least time between two
     double drawingSeconds = 0.0;    // time spent drawing all of them
+    long framesPostponed = 0;       // times a picture waited since it would have made a tone late
 };
 
 // The frame statistics of a backend made by openWindowBackend; nothing for any other backend.
