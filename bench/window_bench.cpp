@@ -474,6 +474,9 @@ Running launch(const std::string& program, const std::vector<std::string>& args,
     run.startedSeconds = wallSeconds();
     run.pid = fork();
     if (run.pid == 0) {
+        // A settings folder of its own: nothing read from the user's, nothing written there.
+        const std::string config = "/tmp/window_bench_config_" + std::to_string(getpid());
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", soundPath.c_str(), 1);
         if (diskDelayMs != nullptr) setenv("SDL_DISKAUDIODELAY", diskDelayMs, 1);
@@ -493,6 +496,8 @@ void finish(Running& run) {
     if (run.pid <= 0) return;
     kill(run.pid, SIGKILL);
     waitpid(run.pid, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all("/tmp/window_bench_config_" + std::to_string(run.pid), ignored);
     run.pid = -1;
 }
 
