@@ -868,10 +868,10 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
                     intended.size());
         row("whole-game CPU, % of a core", figure(then.cpuPercent, "%.1f"),
             figure(now.cpuPercent, "%.1f"), "<= 5");
-        row("gaps >= 1 ms inside tone runs", figure(then.gaps, "%.0f"), figure(now.gaps, "%.0f"),
+        row("gaps >= 1 ms inside a tone run", figure(then.gaps, "%.0f"), figure(now.gaps, "%.0f"),
             "0");
-        row("silences where a run joins the one before", figure(then.boundarySilences, "%.0f"),
-            figure(now.boundarySilences, "%.0f"), "");
+        row("gaps where a run joins on the game's clock", figure(then.boundarySilences, "%.0f"),
+            figure(now.boundarySilences, "%.0f"), "0");
         row("game length as heard, s", figure(then.seconds, "%.2f"), figure(now.seconds, "%.2f"),
             "");
         row("peak resident memory, MB", figure(then.peakMb, "%.1f"), figure(now.peakMb, "%.1f"),
@@ -901,8 +901,14 @@ int main(int argc, char** argv) {
     }
     for (const BenchSize& size : kBenchSizes) {
         std::string error;
-        const std::unique_ptr<Backend> backend = openWindowBackend(
-            {.programName = "window_bench", .title = "window_bench", .scale = size.scale}, error);
+        std::unique_ptr<Backend> backend;
+        // SDL, started again right after it was shut down, now and then finds no display yet.
+        for (int attempt = 0; attempt < 5 && !backend; ++attempt) {
+            if (attempt > 0) sleepSeconds(0.2);
+            backend = openWindowBackend(
+                {.programName = "window_bench", .title = "window_bench", .scale = size.scale},
+                error);
+        }
         if (!backend) {
             std::printf("%s: %s\n", size.name, error.c_str());
             continue;
