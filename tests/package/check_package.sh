@@ -135,7 +135,7 @@ start_private_display "$work" || { fail "no private X server"; exit 1; }
 window_icon() {
     local program="$1"
     shift
-    SDL_AUDIODRIVER=dummy "$root/usr/games/$program" --mute >"$work/$program.out" 2>"$work/$program.err" &
+    SDL_AUDIODRIVER=dummy "$root/usr/games/$program" --mute --no-settings >"$work/$program.out" 2>"$work/$program.err" &
     program_pid=$!
     local window
     window="$(timeout 10 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -n 1)"

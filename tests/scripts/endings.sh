@@ -9,7 +9,7 @@ set -u
 
 if [ "$1" = --window ]; then
     morvax="$2" work="$3" ending="$4"
-    SDL_AUDIODRIVER=dummy "$morvax" --mute --record "$work/r.rec" --trace "$work/t.txt" \
+    SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$work/r.rec" --trace "$work/t.txt" \
         >"$work/out" 2>"$work/err" &
     pid=$!
     window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"

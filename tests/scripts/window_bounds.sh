@@ -8,7 +8,7 @@ set -u
 
 if [ "$1" = --in-x ]; then
     lesen="$2" work="$3"
-    SDL_AUDIODRIVER=dummy "$lesen" --mute >"$work/out" 2>"$work/err" &
+    SDL_AUDIODRIVER=dummy "$lesen" --mute --no-settings >"$work/out" 2>"$work/err" &
     pid=$!
     window="$(timeout 20 xdotool search --sync --name '^lesen' 2>/dev/null | head -n 1)"
     [ -n "$window" ] || { echo "no window: $(cat "$work/err")"; kill "$pid"; exit 1; }
