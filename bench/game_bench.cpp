@@ -18,14 +18,14 @@
 
 namespace {
 
-// The fixture lies beside the tests, two directories above this file.
+// The fixture in the source tree (__FILE__ may be relative to a build folder, as under ccache).
 std::string winRecordingPath() {
-    const std::filesystem::path here(__FILE__);
-    return (here.parent_path().parent_path() / "tests" / "fixtures" / "win.rec").string();
+    return (std::filesystem::path(MORVAX_SOURCE_DIR) / "tests" / "fixtures" / "win.rec").string();
 }
 
 std::optional<KeyScript> loadWinRecording() {
     std::ifstream in(winRecordingPath());
+    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
     return parseRecording(text.str()).script;
