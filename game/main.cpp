@@ -6,7 +6,6 @@
 #include "game/icon.h"
 #include "runner/headless_run.h"
 #include "runner/run_program.h"
-#include "services/square_picture.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ constexpr std::array<KeyHelp, 8> kGameKeys{{
 int main(int argc, char** argv) {
     // The window's icon is the desktop entry's: the same scene, drawn on a console of its own.
     constexpr int kWindowIconPx = 64;
-    const HeadlessRun iconScene = runHeadless(drawIconScene, {});
-    const WindowIcon icon{kWindowIconPx, squarePictureRgba(iconScene.screen, iconScene.background,
-                                                           kIconSquare, kWindowIconPx)};
+    const WindowIcon icon = windowIconOf(drawIconScene, kIconSquare, kWindowIconPx);
     const ProgramInfo info{
         .name = "morvax",
         .title = "Morvax Nightfall",

@@ -3,7 +3,6 @@
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
 #include "runner/run_program.h"
-#include "services/square_picture.h"
 
 namespace {
 
@@ -14,9 +13,7 @@ constexpr std::array<KeyHelp, 1> kNoticeKeys{{{"any key", "ends the program"}}};
 int main(int argc, char** argv) {
     // The window's icon is the desktop entry's: the face, drawn on a console of its own.
     constexpr int kWindowIconPx = 64;
-    const HeadlessRun iconScene = runHeadless(drawNoticeIconScene, {});
-    const WindowIcon icon{kWindowIconPx, squarePictureRgba(iconScene.screen, iconScene.background,
-                                                           kNoticeIconSquare, kWindowIconPx)};
+    const WindowIcon icon = windowIconOf(drawNoticeIconScene, kNoticeIconSquare, kWindowIconPx);
     const ProgramInfo info{
         .name = "lesen",
         .title = "Lesen",

@@ -43,3 +43,9 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
     run.polls = console.pollCount();
     return run;
 }
+
+WindowIcon windowIconOf(const std::function<void(Console&)>& scene, const ScreenSquare& area,
+                        int sizePx) {
+    const HeadlessRun run = runHeadless(scene, {});
+    return {sizePx, squarePictureRgba(run.screen, run.background, area, sizePx)};
+}
