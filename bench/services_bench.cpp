@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/backends/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "services/console.h"
 #include "services/screen_text.h"
 

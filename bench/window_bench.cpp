@@ -29,11 +29,11 @@
 #include <tuple>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
+#include "backends/sdl/sdl_probe.h"
+#include "backends/window/window_backend.h"
 #include "game/engine/room_framework.h"
 #include "game/game.h"
-#include "services/backends/headless/headless_backend.h"
-#include "services/backends/sdl/sdl_probe.h"
-#include "services/backends/window_backend.h"
 #include "services/console.h"
 #include "services/key_script.h"
 

@@ -1,10 +1,8 @@
 // morvax: the haunted cemetery.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/game.h"
 #include "game/icon.h"
-#include "runner/headless_run.h"
 #include "runner/run_program.h"
 
 namespace {
@@ -21,17 +19,19 @@ constexpr std::array<KeyHelp, 8> kGameKeys{{
     {"any key", "on through the intro, the story and the controls"},
 }};
 
+// The window's icon is the desktop entry's: the same scene.
+constexpr ProgramInfo kGame{
+    .name = "morvax",
+    .title = "Morvax Nightfall",
+    .summary = "Morvax Nightfall: escape from a haunted cemetery at night.",
+    .keys = kGameKeys,
+    .idlePassSeconds = kIdlePassSeconds,
+    .iconScene = drawIconScene,
+    .iconArea = kIconSquare,
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window's icon is the desktop entry's: the same scene, drawn on a console of its own.
-    constexpr int kWindowIconPx = 64;
-    const WindowIcon icon = windowIconOf(drawIconScene, kIconSquare, kWindowIconPx);
-    const ProgramInfo info{
-        .name = "morvax",
-        .title = "Morvax Nightfall",
-        .summary = "Morvax Nightfall: escape from a haunted cemetery at night.",
-        .keys = kGameKeys,
-    };
-    return runProgram(argc, argv, info, runGame, kIdlePassSeconds, icon);
+    return runProgram(argc, argv, kGame, runGame);
 }

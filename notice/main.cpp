@@ -1,24 +1,26 @@
+// lesen: the notice that comes with the game.
 #include <array>
 
 #include "notice/notice_screen.h"
-#include "runner/headless_run.h"
 #include "runner/run_program.h"
 
 namespace {
 
 constexpr std::array<KeyHelp, 1> kNoticeKeys{{{"any key", "ends the program"}}};
 
+// The window's icon is the desktop entry's: the face. The notice only waits for its key, so
+// it keeps the console's own pass interval.
+constexpr ProgramInfo kNotice{
+    .name = "lesen",
+    .title = "Lesen",
+    .summary = "lesen: the notice that comes with Morvax Nightfall.",
+    .keys = kNoticeKeys,
+    .iconScene = drawNoticeIconScene,
+    .iconArea = kNoticeIconSquare,
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window's icon is the desktop entry's: the face, drawn on a console of its own.
-    constexpr int kWindowIconPx = 64;
-    const WindowIcon icon = windowIconOf(drawNoticeIconScene, kNoticeIconSquare, kWindowIconPx);
-    const ProgramInfo info{
-        .name = "lesen",
-        .title = "Lesen",
-        .summary = "lesen: the notice that comes with Morvax Nightfall.",
-        .keys = kNoticeKeys,
-    };
-    return runProgram(argc, argv, info, runNoticeScreen, 0.001, icon);
+    return runProgram(argc, argv, kNotice, runNoticeScreen);
 }

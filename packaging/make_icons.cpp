@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "backends/screenshot/png.h"
 #include "game/icon.h"
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
-#include "services/screenshot/png.h"
 #include "services/square_picture.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "services/backends/window_backend.h"
+#include "backends/window/window_backend.h"
+#include "services/console.h"
+#include "services/square_picture.h"
 
 // The platform's options, the same for both programs; with none, a window opens.
 struct CommandLine {
@@ -31,13 +33,19 @@ struct CommandLineParse {
     std::string error;  // one line naming the bad option or value
 };
 
-// What a program tells the runner about itself: its name in messages, its window's title, and
-// what its help says.
+// What a program tells the runner about itself: its name in messages, its window's title, what
+// its help says, its pace and its window's icon.
 struct ProgramInfo {
     std::string_view name;               // "morvax": messages, --version
     std::string_view title = {};         // the window's title; empty: the name
     std::string_view summary = {};       // one line under the usage
     std::span<const KeyHelp> keys = {};  // the program's own keys
+    // The virtual time an idle poll takes (the console's pass interval).
+    double idlePassSeconds = 0.001;
+    // The window's icon, the desktop entry's too: `iconScene` drawn on a headless console of
+    // its own, the square `iconArea` of it. Drawn only when a window opens; none when unset.
+    void (*iconScene)(Console&) = nullptr;
+    ScreenSquare iconArea = {};
 };
 
 // Options and their values, as `--option value` or `--option=value`.

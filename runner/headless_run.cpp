@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "services/backends/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 
 HeadlessRun runHeadless(const std::function<void(Console&)>& program,
                         const HeadlessRunSettings& settings) {
@@ -42,10 +42,4 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
     run.seconds = backend.nowSeconds();
     run.polls = console.pollCount();
     return run;
-}
-
-WindowIcon windowIconOf(const std::function<void(Console&)>& scene, const ScreenSquare& area,
-                        int sizePx) {
-    const HeadlessRun run = runHeadless(scene, {});
-    return {sizePx, squarePictureRgba(run.screen, run.background, area, sizePx)};
 }

@@ -6,11 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "services/backends/window_backend.h"
 #include "services/console.h"
 #include "services/framebuffer.h"
 #include "services/key_script.h"
-#include "services/square_picture.h"
 
 // The outcome of a headless run, for tests and tools.
 struct HeadlessRun {
@@ -36,8 +34,3 @@ struct HeadlessRunSettings {
 // A malformed key text is a programming error of the test and aborts with its message.
 HeadlessRun runHeadless(const std::function<void(Console&)>& program,
                         const HeadlessRunSettings& settings);
-
-// A window icon, sizePx square: `scene` drawn on a headless console of its own, so the program's
-// screen and random sequence are untouched, and the square `area` of it.
-WindowIcon windowIconOf(const std::function<void(Console&)>& scene, const ScreenSquare& area,
-                        int sizePx);

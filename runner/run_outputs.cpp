@@ -9,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "backends/screenshot/png.h"
 #include "services/key_script.h"
-#include "services/screenshot/png.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "runner/command_line.h"
 #include "services/atomic_file.h"
-#include "services/backends/headless/headless_backend.h"
 #include "services/console.h"
 
 // The files a run writes: the trace as the run goes, every frame as it is shown, and at the

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
+#include "backends/window/window_backend.h"
 #include "runner/command_line.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
 #include "runner/settings.h"
 #include "runner/stop_signals.h"
-#include "services/backends/headless/headless_backend.h"
-#include "services/backends/window_backend.h"
+#include "runner/window_icon.h"
 #include "services/key_script.h"
 #include "services/stop_request.h"
 
@@ -71,8 +72,8 @@ ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollInterv
 // The headless console or the window; nothing, after saying why, when no window opens.
 // `running` is the console once the run has begun, for the window's questions about it.
 std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramInfo& info,
-                                     const WindowIcon& icon, const Messages& messages,
-                                     HeadlessBackend*& headless, const Console* const& running) {
+                                     const Messages& messages, HeadlessBackend*& headless,
+                                     const Console* const& running) {
     if (options.headless) {
         auto owned = std::make_unique<HeadlessBackend>();
         headless = owned.get();
@@ -84,7 +85,10 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
     window.mute = options.mute;
-    window.icon = icon;
+    if (info.iconScene != nullptr) {
+        constexpr int kWindowIconPx = 64;
+        window.icon = windowIconOf(info.iconScene, info.iconArea, kWindowIconPx);
+    }
     if (options.playPath) {
         // Before the run begins, the whole recording is still to play.
         window.replaying = [&running] { return running == nullptr || running->scriptPending(); };
@@ -121,8 +125,7 @@ int exitCodeOfRun(const std::vector<std::string>& outputErrors, const Backend& b
 }  // namespace
 
 int runProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<void(Console&)>& program, double pollIntervalSeconds,
-               const WindowIcon& icon) {
+               const std::function<void(Console&)>& program) {
     const Messages messages{std::string(info.name)};
     const CommandLineParse parsed = readCommandLine(argc, argv);
     if (!parsed.commandLine) {
@@ -137,7 +140,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
 
     // From here on a signal ends the run in order, with its outputs written.
     const StopSignals signals;
-    ConsoleSettings settings = consoleSettingsFor(options, pollIntervalSeconds);
+    ConsoleSettings settings = consoleSettingsFor(options, info.idlePassSeconds);
     if (const int code = loadKeys(options, settings, messages); code != kExitDone) {
         return stopRequest() != 0 ? exitStatusOfSignal(stopRequest()) : code;
     }
@@ -152,7 +155,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
     HeadlessBackend* headless = nullptr;
     const Console* running = nullptr;
     const std::unique_ptr<Backend> backend =
-        openBackend(options, info, icon, messages, headless, running);
+        openBackend(options, info, messages, headless, running);
     if (!backend) return kExitFileOrDisplay;
 
     Console console(*backend, std::move(settings));

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include "backends/window/window_backend.h"
 #include "runner/command_line.h"
-#include "services/backends/window_backend.h"
 #include "services/console.h"
 
 // The whole program's life on the platform: reads the command line, opens the window or the
@@ -13,7 +13,5 @@
 // failed or was lost; 2 a bad command line, key text or recording, a recording beyond its
 // limits, or outputs that would overwrite each other or the recording played; 128 + the
 // signal's number when SIGINT, SIGTERM or SIGHUP ended the run (its outputs written).
-// A window shows `icon`, if it has one.
 int runProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<void(Console&)>& program, double pollIntervalSeconds = 0.001,
-               const WindowIcon& icon = {});
+               const std::function<void(Console&)>& program);

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "backends/window/window_backend.h"
 #include "runner/command_line.h"
-#include "services/backends/window_backend.h"
 
 // The window's settings that last between runs: size, fullscreen, volume and mute (the
 // platform's only, never the game's), kept in an INI-style text file.

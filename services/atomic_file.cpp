@@ -11,6 +11,19 @@
 #include <cstring>
 #include <string>
 
+#ifndef RENAME_NOREPLACE
+// The browser build's libc (Emscripten's) has no renameat2. Its file system has one thread, so
+// checking first and renaming then keeps the promise not to replace.
+#define RENAME_NOREPLACE 1u
+static int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    if ((flags & RENAME_NOREPLACE) != 0 && ::faccessat(toDir, to, F_OK, 0) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromDir, from, toDir, to);
+}
+#endif
+
 namespace {
 
 // Linux gives up after this many symlinks in a row, and so do we.
@@ -78,7 +91,7 @@ int writeAll(int fd, std::string_view bytes) {
 
 // Renames without replacing: fails with EEXIST if `to` exists.
 int renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system without the flag: a hard link fails the same way on an existing name.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;

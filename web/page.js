@@ -1,7 +1,7 @@
 'use strict';
 // The page around a program: it turns the URL's parameters into the program's command line,
 // hands the program its keys, draws its pictures, plays its samples and says when it ended.
-// The program reaches all of it through `morvaxPage` (services/backends/web/web_backend.cpp).
+// The program reaches all of it through `morvaxPage` (backends/web/web_backend.cpp).
 
 (function () {
   const program = document.body.dataset.program;  // "morvax" or "lesen"

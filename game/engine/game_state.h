@@ -11,6 +11,11 @@
 // The text row the figure stands on, y 294 to 307; the ground itself starts below it at y 308.
 inline constexpr int kGroundRow = 22;
 
+// The one interval at which an idle pass repeats, the game's pace on the console. Rare per-pass
+// events (room 2's lightning at 1 in 8000, room 1's pupils at 1 in 10000) then come every few
+// seconds.
+inline constexpr double kIdlePassSeconds = 0.0004;
+
 // Character 234 of the code page: the figure, and the dead man of the cage traps.
 inline constexpr std::string_view kOmega = "Ω";
 

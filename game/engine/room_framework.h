@@ -101,7 +101,3 @@ void commonBackdrop(Game& g);
 // One speck of earth at (x, y): green, brown or light green as the next random number says
 // (brown half the time). The ground's dots and the lower rooms' ceiling and wall use it.
 void plotEarthSpeck(Game& g, int x, int y);
-
-// The one interval at which an idle pass repeats. Rare per-pass events (room 2's lightning at
-// 1 in 8000, room 1's pupils at 1 in 10000) then come every few seconds.
-inline constexpr double kIdlePassSeconds = 0.0004;

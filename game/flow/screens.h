@@ -20,8 +20,5 @@ Transfer deathSequence(Game& g);
 // The "HILFE !" fall into room 2's shaft with room 3's lever up; then the death sequence.
 Transfer shaftDeathSequence(Game& g);
 
-// The stone corridor after room 10, whose right edge wins the game.
-Transfer enterFinalRoom(Game& g);
-
 // The outdoor picture, then the win screen, which waits for "0"; then the title.
 Transfer winSequence(Game& g);

@@ -14,3 +14,5 @@ Transfer enterRoom7(Game& g);
 Transfer enterRoom8(Game& g);
 Transfer enterRoom9(Game& g);
 Transfer enterRoom10(Game& g);
+// The stone corridor after room 10, whose right edge wins the game.
+Transfer enterFinalRoom(Game& g);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "game/engine/figure.h"
 #include "game/engine/room_framework.h"
-#include "services/backends/headless/headless_backend.h"
 #include "services/screen_text.h"
 
 namespace {

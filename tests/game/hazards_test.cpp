@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "game/objects/crackle.h"
 #include "game/objects/ring_trap.h"
-#include "services/backends/headless/headless_backend.h"
 #include "services/screen_text.h"
 #include "tests/game/game_run.h"
 #include "tests/support/picture.h"

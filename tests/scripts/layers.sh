@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# The layering holds in the tree, and the check catches a deliberate upward include.
+# The layering holds in the tree, the check catches a deliberate include of a layer a file may
+# not use, and the README's table of layers is the one CMake wrote.
 # Usage: layers.sh <morvax> <lesen> <sourcedir>
 set -u
 source_dir="$3"
+table="$(dirname "$1")/layers.txt"
 check="$source_dir/tools/check-layers"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-if ! "$check" "$source_dir"; then
-    echo "FAIL: the tree has an upward include"
+if ! "$check" "$table" "$source_dir"; then
+    echo "FAIL: the tree has an include of a layer it may not use"
     failures=$((failures + 1))
 fi
 
 # Each line: a file given one include it may not have.
 while read -r file header; do
     rm -rf "$work/tree" && mkdir "$work/tree"
-    cp -r "$source_dir/services" "$source_dir/runner" "$source_dir/game" "$source_dir/notice" \
-        "$work/tree/"
+    cp -r "$source_dir/services" "$source_dir/backends" "$source_dir/runner" "$source_dir/game" \
+        "$source_dir/notice" "$work/tree/"
     printf '#include "%s"\n' "$header" >>"$work/tree/$file"
-    if output=$("$check" "$work/tree"); then
+    if output=$("$check" "$table" "$work/tree"); then
         echo "FAIL: $file including $header passed the check"
         failures=$((failures + 1))
     elif ! grep -q "^$file .*includes $header" <<<"$output"; then
@@ -30,14 +32,36 @@ done <<'CASES'
 game/engine/room_framework.cpp game/objects/lever.h
 game/objects/shaft.cpp game/flow/screens.h
 game/rooms/room02.cpp game/flow/screens.h
-game/flow/final_room.cpp game/rooms/rooms.h
+game/rooms/final_room.cpp game/flow/screens.h
+game/flow/death.cpp game/rooms/rooms.h
 game/flow/death.cpp game/game.h
+game/main.cpp backends/sdl/picture_scaler.h
 services/console.cpp runner/run_program.h
-services/console.cpp services/backends/sdl/picture_scaler.h
-runner/run_program.cpp services/backends/sdl/picture_scaler.h
+services/console.cpp backends/window/window_backend.h
+runner/run_program.cpp backends/sdl/picture_scaler.h
+backends/window/window_backend.h backends/sdl/sdl_probe.h
+backends/web/web_backend.cpp backends/screenshot/png.h
+backends/headless/headless_backend.cpp backends/sdl/picture_scaler.h
+backends/headless/headless_backend.cpp runner/headless_run.h
 notice/notice_screen.cpp game/engine/game_state.h
-services/backends/headless/headless_backend.cpp runner/headless_run.h
 CASES
+
+# The README's table of folders: each row's library and what it may use, as CMake has them.
+while read -r name folder uses; do
+    [[ "$folder" == */main.cpp ]] && continue
+    row=$(grep -E "^\| \`$folder/\` \| \`$name\` \|" "$source_dir/README.md")
+    if [ -z "$row" ]; then
+        echo "FAIL: the README's layout has no row for $folder/ ($name)"
+        failures=$((failures + 1))
+        continue
+    fi
+    listed=$(awk -F'|' '{print $4}' <<<"$row" | tr -d '` ' | tr ',' '\n' | grep -v '^nothingofours$' | sort | xargs)
+    wanted=$(tr ' ' '\n' <<<"$uses" | grep -v '^$' | sort | xargs)
+    if [ "$listed" != "$wanted" ]; then
+        echo "FAIL: the README says $name uses '$listed', CMake '$wanted'"
+        failures=$((failures + 1))
+    fi
+done <"$table"
 
 [ "$failures" -eq 0 ] && echo "layers: all checks passed"
 exit $((failures > 0))

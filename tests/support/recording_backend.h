@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/backends/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 
 // One tone as the console handed it to the speaker.
 struct QueuedTone {

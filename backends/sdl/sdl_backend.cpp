@@ -1,0 +1,752 @@
+#include "backends/window/window_backend.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backends/screenshot/png.h"
+#include "backends/sdl/quiet_alsa.h"
+#include "backends/sdl/screenshot_folder.h"
+#include "backends/sdl/sdl_probe.h"
+#include "backends/sdl/sdl_speaker.h"
+#include "backends/sdl/sdl_x11.h"
+#include "backends/sdl/window_fullscreen.h"
+#include "backends/sdl/window_keys.h"
+#include "backends/sdl/window_picture.h"
+#include "backends/sdl/window_size.h"
+#include "backends/sdl/window_title.h"
+#include "services/atomic_file.h"
+#include "services/codepage.h"
+#include "services/stop_request.h"
+
+namespace {
+
+// Hands the icon to the window manager (SDL copies the pixels).
+void setIcon(SDL_Window* window, const WindowIcon& icon) {
+    if (icon.rgba.size() != std::size_t(icon.sizePx) * icon.sizePx * 4 || icon.sizePx == 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.rgba.data()), icon.sizePx, icon.sizePx, 32, icon.sizePx * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+constexpr double kFallbackRefreshHz = 60.0;
+// A wait ends this close to its deadline, since waits are whole milliseconds.
+constexpr double kDeadlineSlackSeconds = 0.0005;
+// A picture is drawn within a wait only if it ends this long before the wait's deadline ...
+constexpr double kDrawingMarginSeconds = 0.001;
+// ... or once it has waited this long for such a wait.
+constexpr double kLongestFrameWaitSeconds = 0.1;
+// Events pushed by other threads do not wake a wait on the display; they are taken at every
+// wake-up. The display itself is pumped when it has input, after drawing, and at least this
+// often while waits follow each other.
+constexpr double kPumpIntervalSeconds = 0.5;
+// The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
+// beyond any screen made, far below sizes whose byte counts overflow.
+constexpr int kMaxWindowPixels = 8192;
+// A new window size is taken as the user's once it has stood this long.
+constexpr double kSizeSettleSeconds = 0.5;
+
+// BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
+struct ScanCodeKey {
+    SDL_Keycode key;
+    std::uint8_t scanCode;
+};
+constexpr std::array kScanCodeKeys{
+    ScanCodeKey{SDLK_UP, 0x48},     ScanCodeKey{SDLK_DOWN, 0x50},
+    ScanCodeKey{SDLK_LEFT, 0x4B},   ScanCodeKey{SDLK_RIGHT, 0x4D},
+    ScanCodeKey{SDLK_HOME, 0x47},   ScanCodeKey{SDLK_END, 0x4F},
+    ScanCodeKey{SDLK_PAGEUP, 0x49}, ScanCodeKey{SDLK_PAGEDOWN, 0x51},
+    ScanCodeKey{SDLK_INSERT, 0x52}, ScanCodeKey{SDLK_DELETE, 0x53},
+    ScanCodeKey{SDLK_F1, 0x3B},     ScanCodeKey{SDLK_F2, 0x3C},
+    ScanCodeKey{SDLK_F3, 0x3D},     ScanCodeKey{SDLK_F4, 0x3E},
+    ScanCodeKey{SDLK_F5, 0x3F},     ScanCodeKey{SDLK_F6, 0x40},
+    ScanCodeKey{SDLK_F7, 0x41},  // F8 to F12 are the window's
+};
+
+// The key text of a key press that has no typed character of its own, if the program sees it.
+std::optional<std::string> keyTextOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return std::string("\r");
+        case SDLK_BACKSPACE:
+            return std::string("\x08");
+        case SDLK_ESCAPE:
+            return std::string("\x1b");
+        case SDLK_TAB:
+            return std::string("\t");
+        default:
+            break;
+    }
+    for (const ScanCodeKey& entry : kScanCodeKeys) {
+        if (entry.key == key) return std::string{'\0', static_cast<char>(entry.scanCode)};
+    }
+    return std::nullopt;
+}
+
+// SDL's video drivers that put a window on a screen, as a list for SDL_HINT_VIDEODRIVER.
+std::string visibleVideoDrivers() {
+    constexpr std::array<std::string_view, 3> kInvisible{"offscreen", "dummy", "evdev"};
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (std::find(kInvisible.begin(), kInvisible.end(), name) != kInvisible.end()) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
+// Keys that only change other keys; they never end a pause, so Alt+Tab away leaves it held.
+bool modifierKey(SDL_Keycode key) {
+    return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK ||
+           key == SDLK_NUMLOCKCLEAR || key == SDLK_SCROLLLOCK || key == SDLK_MODE;
+}
+
+// "~/Pictures/x.png" for a path in the home folder, for a short title.
+std::string shortPath(const std::string& path, const std::string& home) {
+    if (!home.empty() && path.starts_with(home + "/")) return "~" + path.substr(home.size());
+    return path;
+}
+
+class SdlBackend final : public Backend {
+  public:
+    SdlBackend() = default;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+    ~SdlBackend() override;
+
+    bool start(const WindowOptions& options, std::string& error);
+
+    double nowSeconds() override;
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, false);
+    }
+    bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, true);
+    }
+    void present(const Framebuffer& screen, int background) override;
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    bool open() const override { return open_; }
+    std::string failure() const override { return failure_; }
+
+    SdlFrameStats frameStats() const {
+        SdlFrameStats stats = stats_;
+        stats.refreshSeconds = refreshSeconds_;
+        return stats;
+    }
+    std::int64_t toneSamplesRendered() const { return speaker_.renderedSamples(); }
+    std::size_t queuedTones() const { return speaker_.queuedSegments(); }
+
+  private:
+    bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
+    void openAudio();
+    WindowSize initialSize(const WindowOptions& options) const;
+    void handleEvent(const SDL_Event& event, KeyQueue& keys);
+    void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
+    void typeText(const char* utf8, KeyQueue& keys) const;
+    void showFrame();
+    bool capWindowSize();
+    void waitForDisplay(int timeoutMs, KeyQueue& keys);
+    void doWindowAction(WindowAction action);
+    void saveScreenshot();
+    void changeVolume(int steps);
+    void toggleMute();
+    void applyVolume();
+    void suspend();
+    void resume();
+    void showTitle();
+    void report(WindowSetting what);
+    void checkWindowSize();
+    double wallSeconds() const;
+    void close();
+
+    std::string programName_;
+    WindowTitle title_{""};
+    std::string shownTitle_;
+    bool titleStale_ = true;        // the title may read differently now
+    double titleDueSeconds_ = 0.0;  // when it changes by itself next (wall clock)
+    WindowFullscreen fullscreen_;
+    bool sdlStarted_ = false;
+    bool open_ = false;
+    std::string failure_;  // why the window ended, when not by the user
+    SDL_Window* window_ = nullptr;
+    std::optional<WindowPicture> picture_;
+    Uint64 startCounter_ = 0;
+    double counterHz_ = 1.0;
+    double refreshSeconds_ = 1.0 / kFallbackRefreshHz;
+    // The latest picture handed in; shown at once or, if it came too soon, when due.
+    Framebuffer latest_{};
+    int latestBackground_ = 0;
+    bool havePicture_ = false;
+    bool framePending_ = false;
+    double nextFrameDueSeconds_ = 0.0;
+    double framePendingSinceSeconds_ = 0.0;
+    SdlFrameStats stats_;
+    SdlSpeaker speaker_;
+    bool audioTried_ = false;  // the device is opened at most once, when first not muted
+    int volumePercent_ = kFullVolumePercent;
+    bool muted_ = false;
+    // Held by the Pause key: the clock stands, no wait returns, the speaker is paused.
+    bool suspended_ = false;
+    double suspendedAtSeconds_ = 0.0;  // the clock while held
+    double heldSeconds_ = 0.0;         // the wall time of all holds, kept off the clock
+    bool dropText_ = false;            // the text of the key press that ended a hold
+    std::function<void(WindowSetting, const WindowState&)> onChange_;
+    // The window's size as last reported; a new size is reported once it has stood a while,
+    // not at every step of the user's drag.
+    WindowSize reportedSize_;
+    bool sizeCheckPending_ = false;
+    double sizeCheckSeconds_ = 0.0;  // wall clock
+    int xConnectionFd_ = -1;         // waited on directly when the window is on X11
+    bool pumpPending_ = true;        // the display may have events that were not taken yet
+    double nextPumpSeconds_ = 0.0;
+};
+
+SdlBackend::~SdlBackend() {
+    // The speaker is behind the program's clock: a last tone still sounding plays to its end.
+    if (open_) speaker_.drain(0.5);
+    speaker_.closeDevice();
+    // With the X server or the window gone, SDL would wait forever for the server's answer to
+    // the window's end; the program is about to end and takes the window's memory with it.
+    if (x11ConnectionLost() || x11WindowDestroyed()) return;
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlBackend::start(const WindowOptions& options, std::string& error) {
+    programName_ = options.programName;
+    title_ = WindowTitle(options.title);
+    muted_ = options.mute;
+    volumePercent_ = std::clamp(options.volumePercent, 0, kFullVolumePercent);
+    onChange_ = options.onChange;
+    // Tones set the pace: a present that waited for the display's refresh would stall them.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a display SDL 2.26 falls back to its invisible drivers; a user would get a
+    // program running in no window, so only drivers that show something are tried (unless
+    // SDL_VIDEODRIVER asks for one, which wins over this default).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, visibleVideoDrivers().c_str(), SDL_HINT_DEFAULT);
+    // The picture is scaled by our own code straight into the window's own pixels, which the
+    // display takes without a graphics stack that would cost some 100 MB of memory more.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    const WindowSize size = initialSize(options);
+    reportedSize_ = size;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    SDL_Surface* pixels = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+    if (pixels == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kWindowUnit.width / 4, kWindowUnit.height / 4);
+    SDL_SetWindowMaximumSize(window_, kMaxWindowPixels, kMaxWindowPixels);
+    setIcon(window_, options.icon);
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+    }
+    SDL_StartTextInput();
+    xConnectionFd_ = x11ConnectionFd(window_);
+    catchX11ConnectionLoss(window_);
+    if (options.fullscreen) fullscreen_.set(window_, true);
+    shownTitle_ = options.title;
+    if (!muted_) openAudio();
+    startCounter_ = SDL_GetPerformanceCounter();
+    counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    open_ = true;
+    // A black window until the program draws.
+    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    picture_.emplace(window_);
+    return true;
+}
+
+WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
+    const int scale = options.scale;
+    WindowSize usable;
+    if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        usable = {bounds.w, bounds.h};
+    }
+    // A size kept from an earlier run, fitted to this screen without a word.
+    if (scale <= 0 && options.width > 0 && options.height > 0) {
+        return fitWindow({options.width, options.height}, usable);
+    }
+    // Without a scale, the largest whole one that fits.
+    if (scale <= 0) {
+        if (usable.width <= 0 || usable.height <= 0) return kWindowUnit;
+        return fitWindow({std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                         usable);
+    }
+    const WindowSize wanted = scaledWindow(scale);
+    const WindowSize fitted = fitWindow(wanted, usable);
+    if (!(fitted == wanted)) {
+        std::fprintf(
+            stderr,
+            "%s: a window of %d x %d does not fit the screen (%d x %d); it opens at %d x %d\n",
+            programName_.c_str(), wanted.width, wanted.height, usable.width, usable.height,
+            fitted.width, fitted.height);
+    }
+    return fitted;
+}
+
+void SdlBackend::openAudio() {
+    if (audioTried_) return;
+    audioTried_ = true;
+    silenceAlsaMessages();
+    std::string reason;
+    speaker_.pause(suspended_);
+    if (!speaker_.start(reason)) {
+        std::fprintf(stderr, "%s: no audio device (%s); running silent\n", programName_.c_str(),
+                     reason.c_str());
+        return;
+    }
+    applyVolume();
+}
+
+double SdlBackend::wallSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterHz_;
+}
+
+double SdlBackend::nowSeconds() {
+    return suspended_ ? suspendedAtSeconds_ : wallSeconds() - heldSeconds_;
+}
+
+bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
+    bool frameWaits = false;
+    // A signal's stop request ends the wait as closing the window does.
+    while (open_ && stopRequest() == 0) {
+        double now = nowSeconds();
+        speaker_.idle(now);
+        // Events come from the display, read by pumping, and from other threads, queued
+        // directly; taking those costs no system call, so an idle wait pumps only when the
+        // display has something or now and then.
+        if (pumpPending_ || now >= nextPumpSeconds_) {
+            pumpPending_ = false;
+            nextPumpSeconds_ = now + kPumpIntervalSeconds;
+            SDL_PumpEvents();
+            if (x11ConnectionLost() || x11WindowDestroyed()) {
+                failure_ = x11ConnectionLost() ? "lost the connection to the display"
+                                               : "the window was destroyed";
+                close();
+                break;
+            }
+        }
+        SDL_Event event;
+        while (open_ &&
+               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            handleEvent(event, keys);
+        }
+        if (!open_) break;
+        showTitle();
+        checkWindowSize();
+        if (suspended_) {
+            // Held: no wait returns, so no pass runs; the picture is still redrawn when the
+            // window needs it, and window keys still work.
+            if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
+            framePending_ = false;
+            const double wall = wallSeconds();
+            const double wake =
+                std::min(title_.nextChangeSeconds(wall), wall + kPumpIntervalSeconds);
+            waitForDisplay(static_cast<int>(std::lround((wake - wall) * 1000.0)), keys);
+            pumpPending_ = true;
+            continue;
+        }
+        if (untilKey && !keys.empty()) return true;
+        if (framePending_ && !frameWaits && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
+            // The program's next step (the next tone, say) is due at the deadline: a picture
+            // that would keep it past that waits for a wait with room for it, unless it has
+            // waited long already.
+            const double drawingSeconds = picture_->estimatedSeconds(latest_, latestBackground_);
+            if (now + drawingSeconds + kDrawingMarginSeconds <= deadlineSeconds ||
+                now - framePendingSinceSeconds_ >= kLongestFrameWaitSeconds) {
+                showFrame();
+                now = nowSeconds();
+            } else {
+                frameWaits = true;
+                ++stats_.framesPostponed;
+            }
+        }
+        if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
+        if (pumpPending_) continue;
+        double wakeSeconds = framePending_ && !frameWaits
+                                 ? std::min(deadlineSeconds, nextFrameDueSeconds_)
+                                 : deadlineSeconds;
+        wakeSeconds = std::min(wakeSeconds, title_.nextChangeSeconds(wallSeconds()) - heldSeconds_);
+        // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
+        // never has to spin for the last fraction.
+        const auto timeoutMs =
+            static_cast<int>(std::max(0L, std::lround((wakeSeconds - now) * 1000.0)));
+        waitForDisplay(timeoutMs, keys);
+    }
+    return false;
+}
+
+void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
+    timeoutMs = std::max(0, timeoutMs);
+    if (xConnectionFd_ >= 0) {
+        pollfd display{xConnectionFd_, POLLIN, 0};
+        pumpPending_ = ::poll(&display, 1, timeoutMs) != 0;  // input, or a signal
+    } else if (SDL_Event event; SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+        handleEvent(event, keys);
+        pumpPending_ = true;
+    }
+}
+
+void SdlBackend::present(const Framebuffer& screen, int background) {
+    if (!open_) return;
+    latest_ = screen;
+    latestBackground_ = background;
+    havePicture_ = true;
+    // Drawn by the next wait, which the program is about to enter anyway (a poll batch or a
+    // tone): the time drawing takes then passes inside that wait instead of delaying the tone.
+    if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
+    framePending_ = true;
+}
+
+void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+    // Without an audio device (muted, or none found) nothing would ever play a queued tone,
+    // so none is kept: the queue cannot grow over a long silent session.
+    if (open_ && speaker_.available()) {
+        speaker_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds());
+    }
+}
+
+void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
+    switch (event.type) {
+        case SDL_QUIT:
+            close();
+            break;
+        case SDL_KEYDOWN:
+            handleKeyDown(event.key, keys);
+            break;
+        case SDL_KEYUP:
+            dropText_ = false;
+            break;
+        case SDL_TEXTINPUT:
+            // Nothing typed reaches the program while held, nor the key that ends the hold.
+            if (!suspended_ && !dropText_) typeText(event.text.text, keys);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close();
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                capWindowSize();
+                sizeCheckPending_ = true;
+                sizeCheckSeconds_ = wallSeconds() + kSizeSettleSeconds;
+                picture_->invalidate();
+                framePending_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                picture_->resend();
+                framePending_ = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
+    const SDL_Keycode key = event.keysym.sym;
+    dropText_ = false;
+    // The window's own keys; the program never sees them.
+    if (const std::optional<WindowAction> action = windowActionOf(key, event.keysym.mod)) {
+        if (event.repeat == 0) doWindowAction(*action);
+        return;
+    }
+    if (suspended_) {
+        // Any other key ends the hold, as the old PC's Pause did, and is not delivered.
+        if (modifierKey(key)) return;
+        if (event.repeat == 0) resume();
+        dropText_ = true;
+        return;
+    }
+    // Keys with a character arrive as text input; these have none there.
+    if (std::optional<std::string> text = keyTextOf(key)) keys.push(std::move(*text));
+}
+
+void SdlBackend::typeText(const char* utf8, KeyQueue& keys) const {
+    const std::string_view text = utf8;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
+        // Control characters come as key presses (Enter, Tab, ...), never twice.
+        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
+        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
+            keys.push(std::string(1, static_cast<char>(*code)));
+        }
+    }
+}
+
+void SdlBackend::showFrame() {
+    framePending_ = false;
+    const double now = nowSeconds();
+    // Frames keep to a grid of refresh periods, so waking a little early now and then cannot
+    // raise the rate above the display's; after a pause the grid starts again from now.
+    nextFrameDueSeconds_ += refreshSeconds_;
+    if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
+    if (!havePicture_ || capWindowSize()) return;
+
+    if (!picture_->draw(latest_, latestBackground_)) return;
+    pumpPending_ = true;  // drawing may have read events from the display
+    ++stats_.framesShown;
+    stats_.lastShownSeconds = nowSeconds();
+    stats_.drawingSeconds += stats_.lastShownSeconds - now;
+}
+
+// A window larger than kMaxWindowPixels (a tool or a window manager can make one of any size)
+// is asked back to that size, and nothing is drawn until it is: its pixels would not fit in
+// memory. True while it is too large.
+bool SdlBackend::capWindowSize() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (width <= kMaxWindowPixels && height <= kMaxWindowPixels) return false;
+    SDL_SetWindowSize(window_, std::min(width, kMaxWindowPixels),
+                      std::min(height, kMaxWindowPixels));
+    return true;
+}
+
+void SdlBackend::doWindowAction(WindowAction action) {
+    switch (action) {
+        case WindowAction::ToggleFullscreen:
+            fullscreen_.set(window_, !fullscreen_.on());
+            picture_->invalidate();
+            framePending_ = true;
+            report(WindowSetting::Fullscreen);
+            break;
+        case WindowAction::SaveScreenshot:
+            saveScreenshot();
+            break;
+        case WindowAction::Suspend:
+            if (suspended_) {
+                resume();
+            } else {
+                suspend();
+            }
+            break;
+        case WindowAction::ToggleMute:
+            toggleMute();
+            break;
+        case WindowAction::VolumeDown:
+            changeVolume(-1);
+            break;
+        case WindowAction::VolumeUp:
+            changeVolume(+1);
+            break;
+    }
+    titleStale_ = true;
+    showTitle();
+}
+
+void SdlBackend::saveScreenshot() {
+    const UserFolderEnvironment env = userFolderEnvironment();
+    std::string userDirs;
+    if (const std::string list = userDirsFile(env); !list.empty()) {
+        std::ifstream in(list);
+        std::ostringstream text;
+        text << in.rdbuf();
+        userDirs = text.str();
+    }
+    const std::filesystem::path folder = picturesFolder(env, userDirs);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string problem;
+    std::string name;
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault) {
+        problem = "cannot make " + folder.string() + ": " + fault.message();
+    } else {
+        std::string error;
+        const std::optional<std::string> png = encodeScreenPng(latest_, latestBackground_, error);
+        if (!png) problem = "cannot make a screenshot: " + error;
+        // The first free name; one that a file takes meanwhile is never replaced.
+        for (int copy = 1; png; ++copy) {
+            name = (folder / screenshotFileName(programName_, local, copy)).string();
+            if (std::filesystem::exists(name, fault)) continue;
+            AtomicFile file;
+            problem = file.open(name, false);
+            if (!problem.empty()) break;
+            file.write(*png);
+            problem = file.commit();
+            if (file.commitErrno() != EEXIST) break;
+        }
+    }
+    const double wall = wallSeconds();
+    if (problem.empty()) {
+        std::fprintf(stderr, "%s: screenshot %s\n", programName_.c_str(), name.c_str());
+        title_.showMessage("screenshot " + shortPath(name, env.home), wall);
+    } else {
+        std::fprintf(stderr, "%s: no screenshot: %s\n", programName_.c_str(), problem.c_str());
+        title_.showMessage("no screenshot: " + problem, wall);
+    }
+}
+
+void SdlBackend::applyVolume() {
+    speaker_.setGain(muted_ ? 0.0f : volumeGain(volumePercent_));
+}
+
+void SdlBackend::changeVolume(int steps) {
+    volumePercent_ = steppedVolume(volumePercent_, steps);
+    // Turning the volume is meant to be heard.
+    if (muted_) toggleMute();
+    applyVolume();
+    report(WindowSetting::Volume);
+    title_.showMessage("volume " + std::to_string(volumePercent_) + " %", wallSeconds());
+}
+
+void SdlBackend::toggleMute() {
+    muted_ = !muted_;
+    // Started without sound, the speaker opens when first wanted; what was queued meanwhile
+    // is long past.
+    if (!muted_ && !audioTried_) {
+        speaker_.clear();
+        openAudio();
+    }
+    applyVolume();
+    std::string message =
+        muted_ ? "sound off" : "sound on, volume " + std::to_string(volumePercent_) + " %";
+    if (!muted_ && !speaker_.available()) message = "no audio device";
+    title_.showMessage(message, wallSeconds());
+    report(WindowSetting::Mute);
+}
+
+void SdlBackend::suspend() {
+    suspendedAtSeconds_ = nowSeconds();
+    suspended_ = true;
+    speaker_.pause(true);
+    title_.setPaused(true);
+    titleStale_ = true;
+}
+
+void SdlBackend::resume() {
+    heldSeconds_ = wallSeconds() - suspendedAtSeconds_;
+    suspended_ = false;
+    speaker_.pause(false);
+    title_.setPaused(false);
+    titleStale_ = true;
+}
+
+void SdlBackend::report(WindowSetting what) {
+    if (!onChange_) return;
+    const WindowSize size = fullscreen_.windowedSize(window_);
+    onChange_(what, {size.width, size.height, fullscreen_.on(), volumePercent_, muted_});
+}
+
+void SdlBackend::checkWindowSize() {
+    if (!sizeCheckPending_ || wallSeconds() < sizeCheckSeconds_) return;
+    sizeCheckPending_ = false;
+    // Fullscreen sizes are the display's, not the window's.
+    if (fullscreen_.on()) return;
+    const WindowSize size = fullscreen_.windowedSize(window_);
+    if (size == reportedSize_) return;
+    reportedSize_ = size;
+    report(WindowSetting::Size);
+}
+
+void SdlBackend::showTitle() {
+    // Called at every wake-up: only a window key or a message running out changes the title.
+    const double wall = wallSeconds();
+    if (!titleStale_ && wall < titleDueSeconds_) return;
+    titleStale_ = false;
+    titleDueSeconds_ = title_.nextChangeSeconds(wall);
+    std::string text = title_.text(wall);
+    if (text == shownTitle_) return;
+    shownTitle_ = std::move(text);
+    SDL_SetWindowTitle(window_, shownTitle_.c_str());
+}
+
+void SdlBackend::close() {
+    open_ = false;
+    // The sound ends with the window, even in the middle of a tone.
+    speaker_.clear();
+    if (window_ != nullptr && !x11ConnectionLost() && !x11WindowDestroyed()) {
+        SDL_HideWindow(window_);
+    }
+}
+
+}  // namespace
+
+bool windowKeepsSettings() {
+    return true;
+}
+
+std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->start(options, error)) return nullptr;
+    return backend;
+}
+
+std::optional<SdlFrameStats> sdlFrameStats(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->frameStats();
+    return std::nullopt;
+}
+
+std::optional<std::size_t> sdlQueuedTones(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) return sdl->queuedTones();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> sdlToneSamplesRendered(const Backend& backend) {
+    if (const auto* sdl = dynamic_cast<const SdlBackend*>(&backend)) {
+        return sdl->toneSamplesRendered();
+    }
+    return std::nullopt;
+}
+
+bool postSyntheticKey(std::string_view keyName, std::string_view utf8) {
+    const std::string name(keyName);
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Event event{};
+    event.key.timestamp = SDL_GetTicks();
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.type = SDL_KEYDOWN;
+    if (SDL_PushEvent(&event) != 1) return false;
+    // As typing sends them: the press, its text, the release.
+    if (!utf8.empty() && !postSyntheticText(utf8)) return false;
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool postSyntheticText(std::string_view utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    const std::size_t length = std::min(utf8.size(), sizeof(event.text.text) - 1);
+    std::memcpy(event.text.text, utf8.data(), length);
+    event.text.text[length] = '\0';
+    return SDL_PushEvent(&event) == 1;
+}

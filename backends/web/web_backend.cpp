@@ -1,0 +1,283 @@
+// The page as a window: the canvas, the page's keys and WebAudio, reached through the small
+// interface the page script sets up as `morvaxPage` (web/page.js).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "backends/web/web_keys.h"
+#include "backends/window/window_backend.h"
+#include "services/tone_stream.h"
+
+namespace {
+
+// The page's side of the backend. Each returns at once. (Their bodies are JavaScript, which
+// clang-format would break.)
+// clang-format off
+EM_JS(double, pageNowMs, (), { return performance.now(); });
+// The next key the page took (the event's `key`), written into `buffer`; 0 when none waits.
+EM_JS(int, pageTakeKey, (char* buffer, int size), {
+    const key = morvaxPage.takeKey();
+    if (key === null) return 0;
+    stringToUTF8(key, buffer, size);
+    return 1;
+});
+// Hands the page a 640 x 350 RGBA picture to draw at its next animation frame.
+EM_JS(void, pageShow, (const std::uint8_t* rgba, int bytes),
+      { morvaxPage.show(HEAPU8.subarray(rgba, rgba + bytes)); });
+// The audio device's sample rate, or 0 while the page has no running, unmuted audio.
+EM_JS(int, pageAudioRate, (), { return morvaxPage.audioRate(); });
+// Frames the audio device has played so far.
+EM_JS(double, pageAudioFrame, (), { return morvaxPage.audioFrame(); });
+// Gives the speaker `count` samples to play from audio frame `startFrame` on.
+EM_JS(void, pagePlaySamples, (double startFrame, const float* samples, int count), {
+    morvaxPage.playSamples(startFrame, HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+});
+// True when the page asked for a recording to be played on a virtual clock (?fast).
+EM_JS(int, pageWantsFastReplay, (), { return morvaxPage.fast ? 1 : 0; });
+EM_JS(void, pageOfferRecording, (), { morvaxPage.offerRecording(); });
+// The program has ended: the page says so and offers to start it again.
+EM_JS(void, pageEnded, (), { morvaxPage.ended(); });
+// Hands control back to the page for `ms` milliseconds, or until the next key or tap.
+EM_JS(void, pageSleep, (double ms), {
+    Asyncify.handleSleep(function (wakeUp) { morvaxPage.sleep(ms, wakeUp); });
+});
+// clang-format on
+
+// Tones are rendered this far ahead of what the device plays: enough to bridge the page's
+// late wake-ups, whose timers are only a few milliseconds exact.
+constexpr double kAudioAheadSeconds = 0.05;
+// Idle polls are served in batches at this pace: each wake-up of the page costs more than the
+// polls it serves (the page's timers, unwinding and rewinding the stack), and a key wakes the
+// page at once. The polls keep their number and order; only their moment moves by this much.
+constexpr double kIdleWakeSeconds = 0.05;
+// The program's clock may lag the page's by this much before it jumps to it (a busy or hidden
+// page), so missed polls are never made up in a burst.
+constexpr double kMostLagSeconds = kIdleWakeSeconds + 0.05;
+// A hold-up longer than this drops the stream's past instead of rendering it.
+constexpr double kMostCatchUpSeconds = 1.0;
+// While sound may play, a wait wakes at least this often to render the next samples.
+constexpr double kAudioFeedSeconds = 0.01;
+// Samples are handed over in whole render quanta of WebAudio.
+constexpr int kAudioQuantum = 128;
+// A wait ends this close to its deadline, since the page's timers are whole milliseconds.
+constexpr double kDeadlineSlackSeconds = 0.0005;
+// A replay on the virtual clock hands control back to the page this often (real time), so
+// the picture and the page stay alive.
+constexpr double kFastYieldSeconds = 0.05;
+constexpr int kKeyBufferBytes = 64;
+
+class WebBackend;
+WebBackend* activeBackend = nullptr;
+
+class WebBackend final : public Backend {
+  public:
+    explicit WebBackend(const WindowOptions& options)
+        : options_(options), startMs_(pageNowMs()), rgba_(kScreenWidth * kScreenHeight * 4) {
+        virtualClock_ = pageWantsFastReplay() != 0 && options_.replaying && options_.replaying();
+        if (options_.recordingSoFar) pageOfferRecording();
+        activeBackend = this;
+    }
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+    // The window closes when the run is over.
+    ~WebBackend() override {
+        if (activeBackend == this) activeBackend = nullptr;
+        pageEnded();
+    }
+
+    double nowSeconds() override {
+        followReplay();
+        return virtualClock_ ? virtualSeconds_ : pacedSeconds_;
+    }
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    void present(const Framebuffer& screen, int background) override;
+    void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    bool open() const override { return true; }
+
+    // The keys played so far as a recording; the text lives until the next call.
+    const std::string& recordingSoFar() {
+        recording_ = options_.recordingSoFar ? options_.recordingSoFar() : std::string();
+        return recording_;
+    }
+
+  private:
+    double realSeconds() const { return (pageNowMs() - startMs_) / 1000.0; }
+    // The page's clock, continuing where a replay on the virtual clock left off.
+    double pageSeconds() const { return realSeconds() + realOffsetSeconds_; }
+    bool soundPending() const { return tones_ && pacedSeconds_ < soundEndSeconds_; }
+    void followReplay();
+    void takeKeys(KeyQueue& keys);
+    void feedAudio();
+    void sleepSeconds(double seconds);
+
+    WindowOptions options_;
+    double startMs_;
+    std::vector<std::uint8_t> rgba_;
+    // A replay on the virtual clock runs it until the recording is used up; the real clock
+    // then takes over from the time reached, so time never goes back.
+    bool virtualClock_ = false;
+    double virtualSeconds_ = 0.0;
+    double realOffsetSeconds_ = 0.0;
+    double lastYieldSeconds_ = 0.0;
+    // The program's clock: the page's clock as of the last wait, moved on by whole waits, so
+    // idle polls can be served in batches without losing a poll.
+    double pacedSeconds_ = 0.0;
+    double lastWakeSeconds_ = 0.0;
+    // Until then the speaker has samples to play and waits wake in time to render them.
+    double soundEndSeconds_ = 0.0;
+    // The speaker, made when the page's audio runs; its sample 0 plays at audio frame
+    // streamStartFrame_.
+    std::unique_ptr<ToneStream> tones_;
+    double streamStartFrame_ = 0.0;
+    std::vector<float> samples_;
+    std::string recording_;
+};
+
+void WebBackend::followReplay() {
+    if (!virtualClock_ || (options_.replaying && options_.replaying())) return;
+    virtualClock_ = false;
+    realOffsetSeconds_ = virtualSeconds_ - realSeconds();
+    pacedSeconds_ = virtualSeconds_;
+}
+
+void WebBackend::sleepSeconds(double seconds) {
+    // The one place the program hands control back to the page: ASYNCIFY unwinds to the
+    // browser here and resumes after the timer or the next key.
+    pageSleep(std::max(0.0, seconds * 1000.0));
+}
+
+bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+    if (virtualClock_) {
+        virtualSeconds_ = std::max(virtualSeconds_, deadlineSeconds);
+        if (realSeconds() - lastYieldSeconds_ >= kFastYieldSeconds) {
+            sleepSeconds(0.0);
+            lastYieldSeconds_ = realSeconds();
+        }
+        takeKeys(keys);
+        return true;
+    }
+    bool keyCame = false;
+    while (true) {
+        const std::size_t waiting = keys.size();
+        takeKeys(keys);
+        keyCame = keyCame || keys.size() != waiting;
+        feedAudio();
+        const double now = pageSeconds();
+        if (now >= deadlineSeconds - kDeadlineSlackSeconds) {
+            // Late by more than a batch (a busy or hidden page): the clock jumps to now and
+            // the polls missed are not made up in a burst.
+            pacedSeconds_ = now - deadlineSeconds > kMostLagSeconds
+                                ? now
+                                : std::max(pacedSeconds_, deadlineSeconds);
+            return true;
+        }
+        double wake = deadlineSeconds;
+        if (soundPending()) {
+            wake = std::min(wake, now + kAudioFeedSeconds);
+        } else if (!keyCame) {
+            // Idle polls wait for the next batch's wake-up and then run at once, up to the
+            // page's clock; a key wakes the page at once.
+            wake = std::max(wake, lastWakeSeconds_ + kIdleWakeSeconds);
+        }
+        sleepSeconds(wake - now);
+        lastWakeSeconds_ = pageSeconds();
+    }
+}
+
+void WebBackend::takeKeys(KeyQueue& keys) {
+    char buffer[kKeyBufferBytes];
+    while (pageTakeKey(buffer, sizeof buffer) != 0) {
+        if (std::optional<std::string> text = keyTextOfDomKey(buffer)) keys.push(std::move(*text));
+    }
+}
+
+void WebBackend::present(const Framebuffer& screen, int background) {
+    std::array<Rgb, 16> colours{};
+    for (int index = 0; index < 16; ++index) colours[index] = displayedColour(index, background);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint8_t pixel : screen.pixels) {
+        const Rgb rgb = colours[pixel & 15];
+        out[0] = rgb.r;
+        out[1] = rgb.g;
+        out[2] = rgb.b;
+        out[3] = 0xFF;
+        out += 4;
+    }
+    // Drawn by the page at its next animation frame, the latest picture only.
+    pageShow(rgba_.data(), static_cast<int>(rgba_.size()));
+}
+
+void WebBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
+    if (virtualClock_) return;
+    feedAudio();
+    if (!tones_) return;
+    tones_->queueTone(frequencyHz, startSeconds, durationSeconds);
+    soundEndSeconds_ =
+        std::max(soundEndSeconds_, startSeconds + durationSeconds + ToneStream::kMaxLatencySeconds +
+                                       kAudioAheadSeconds);
+}
+
+void WebBackend::feedAudio() {
+    const int rateHz = options_.mute || virtualClock_ ? 0 : pageAudioRate();
+    if (rateHz == 0) {
+        // Silent until the page's audio runs (after the first key or click) or while muted;
+        // the timing of the program is the same either way.
+        tones_.reset();
+        return;
+    }
+    const double frame = pageAudioFrame();
+    if (!tones_ || tones_->sampleRateHz() != rateHz) {
+        tones_ = std::make_unique<ToneStream>(rateHz);
+        streamStartFrame_ = frame;
+    }
+    auto played = static_cast<std::int64_t>(frame - streamStartFrame_);
+    std::int64_t rendered = tones_->renderedSamples();
+    if (played - rendered > std::llround(kMostCatchUpSeconds * rateHz)) {
+        // The page was held up for long (a hidden tab): start again from now rather than
+        // render the past.
+        tones_ = std::make_unique<ToneStream>(rateHz);
+        streamStartFrame_ = frame;
+        played = 0;
+        rendered = 0;
+    }
+    // After a shorter hold-up the stream renders on where it was: the page's speaker drops
+    // what is already past, and the tones keep their timeline.
+    const std::int64_t target = played + std::llround(kAudioAheadSeconds * rateHz);
+    const std::int64_t count = (target - rendered) / kAudioQuantum * kAudioQuantum;
+    if (count <= 0) return;
+    samples_.resize(static_cast<std::size_t>(count));
+    tones_->render(samples_);
+    // Silence need not travel: where the speaker has no samples it plays none.
+    if (std::all_of(samples_.begin(), samples_.end(), [](float v) { return v == 0.0f; })) return;
+    pagePlaySamples(streamStartFrame_ + static_cast<double>(rendered), samples_.data(),
+                    static_cast<int>(count));
+}
+
+}  // namespace
+
+std::span<const KeyHelp> windowKeysHelp() {
+    // The page's keys; F12 and the browser's shortcuts stay the browser's.
+    static constexpr std::array<KeyHelp, 1> kPageKeys{
+        KeyHelp{"F11, Alt+Enter", "fullscreen on and off"}};
+    return kPageKeys;
+}
+
+bool windowKeepsSettings() {
+    return false;
+}
+
+std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& /*error*/) {
+    return std::make_unique<WebBackend>(options);
+}
+
+// The keys played so far as a recording, for the page's download link ("" when not recording).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvaxRecordingSoFar() {
+    return activeBackend != nullptr ? activeBackend->recordingSoFar().c_str() : "";
+}

@@ -1,0 +1,29 @@
+// The final corridor after room 10: no hazards, its right edge leads out of the cemetery.
+#include <array>
+
+#include "game/engine/room_framework.h"
+#include "game/objects/stone_floor.h"
+#include "game/rooms/rooms.h"
+
+namespace {
+
+// The left edge goes back to room 10 at column 79; the right edge wins.
+constexpr std::array<EndOfPassTest, 2> kTests{{
+    leftEdgeTest(),
+    rightEdgeTest(),
+}};
+
+constexpr RoomRules kRules{RoomId::Final, std::nullopt, kTests, nullptr};
+
+}  // namespace
+
+Transfer enterFinalRoom(Game& g) {
+    Console& con = g.con;
+    con.clearScreen();
+    drawStoneFloor(g);
+    // Dark rock above the corridor, with a light lower edge.
+    con.fillBox(0, 0, 670, 289, 8);
+    con.drawLine(0, 290, 650, 290, 7);
+    printFigure(g);
+    return runRoomLoop(g, kRules);
+}

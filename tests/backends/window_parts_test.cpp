@@ -1,0 +1,128 @@
+// The window's own parts that need no window: its keys, the volume, the title, the folder
+// screenshots go to.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/screenshot_folder.h"
+#include "backends/sdl/window_keys.h"
+#include "backends/sdl/window_title.h"
+#include "backends/window/window_backend.h"
+
+namespace {
+
+TEST(WindowKeys, EachKeyHasItsActionAndNoGameKeyIsTaken) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::optional<WindowAction> action;
+    };
+    const Case cases[] = {
+        {SDLK_F11, KMOD_NONE, WindowAction::ToggleFullscreen},
+        {SDLK_RETURN, KMOD_LALT, WindowAction::ToggleFullscreen},
+        {SDLK_KP_ENTER, KMOD_RALT, WindowAction::ToggleFullscreen},
+        {SDLK_RETURN, KMOD_NONE, std::nullopt},  // Enter alone is the game's
+        {SDLK_F12, KMOD_NONE, WindowAction::SaveScreenshot},
+        {SDLK_PAUSE, KMOD_NONE, WindowAction::Suspend},
+        {SDLK_F8, KMOD_NONE, WindowAction::ToggleMute},
+        {SDLK_F9, KMOD_NONE, WindowAction::VolumeDown},
+        {SDLK_F10, KMOD_SHIFT, WindowAction::VolumeUp},
+        {SDLK_F7, KMOD_NONE, std::nullopt},
+        {SDLK_p, KMOD_NONE, std::nullopt},
+        {SDLK_SPACE, KMOD_LALT, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        EXPECT_EQ(windowActionOf(c.key, c.modifiers), c.action);
+    }
+    // The help names every key of the table.
+    std::string help;
+    for (const KeyHelp& key : windowKeysHelp()) help += std::string(key.keys) + "\n";
+    for (const char* name : {"F8", "F9", "F10", "F11, Alt+Enter", "F12", "Pause"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(WindowVolume, StepsOfTenWithinTheRange) {
+    struct Case {
+        int percent;
+        int steps;
+        int expected;
+    };
+    const Case cases[] = {
+        {100, -1, 90}, {90, +1, 100}, {100, +1, 100}, {10, -1, 0},  {0, -1, 0},
+        {0, +1, 10},   {50, -3, 20},  {74, -1, 60},   {75, +1, 90}, {130, -1, 90},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(steppedVolume(c.percent, c.steps), c.expected) << c.percent << " " << c.steps;
+    }
+    EXPECT_FLOAT_EQ(volumeGain(100), 1.0f);
+    EXPECT_FLOAT_EQ(volumeGain(50), 0.25f);
+    EXPECT_FLOAT_EQ(volumeGain(0), 0.0f);
+    for (int percent = 10; percent <= 100; percent += 10) {
+        EXPECT_GT(volumeGain(percent), volumeGain(percent - 10)) << percent;
+    }
+}
+
+TEST(WindowTitle, MessageForAFewSecondsAndPausedWhileHeld) {
+    WindowTitle title("Morvax Nightfall");
+    EXPECT_EQ(title.text(0.0), "Morvax Nightfall");
+    title.showMessage("volume 70 %", 10.0);
+    EXPECT_EQ(title.text(10.0), "Morvax Nightfall - volume 70 %");
+    EXPECT_EQ(title.nextChangeSeconds(10.0), 10.0 + WindowTitle::kMessageSeconds);
+    title.setPaused(true);
+    EXPECT_EQ(title.text(11.0), "Morvax Nightfall - paused (any key goes on) - volume 70 %");
+    EXPECT_EQ(title.text(10.0 + WindowTitle::kMessageSeconds),
+              "Morvax Nightfall - paused (any key goes on)");
+    title.setPaused(false);
+    EXPECT_EQ(title.text(20.0), "Morvax Nightfall");
+    EXPECT_GT(title.nextChangeSeconds(20.0), 1e300);
+}
+
+TEST(ScreenshotFolder, PicturesDirThenTheDesktopsListThenHome) {
+    const std::string list =
+        "# written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    struct Case {
+        UserFolderEnvironment env;
+        std::string userDirs;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {{"/data/shots", "", "/home/u"}, list, "/data/shots"},
+        {{"", "", "/home/u"}, list, "/home/u/Bilder"},
+        {{"relative/dir", "", "/home/u"}, list, "/home/u/Bilder"},  // relative: ignored
+        {{"", "", "/home/u"}, "", "/home/u/Pictures"},
+        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"/srv/pics\"\n", "/srv/pics"},
+        {{"", "", "/home/u"}, "  XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u"},
+        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"Bilder\"\n", "/home/u/Pictures"},
+        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "/home/u/Pictures"},
+        {{"", "", "/home/u"}, "#XDG_PICTURES_DIR=\"/x\"\n", "/home/u/Pictures"},
+        {{"", "", ""}, list, "."},  // no home at all: the current folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(picturesFolder(c.env, c.userDirs), c.folder);
+    }
+    EXPECT_EQ(userDirsFile({"", "/cfg", "/home/u"}), "/cfg/user-dirs.dirs");
+    EXPECT_EQ(userDirsFile({"", "", "/home/u"}), "/home/u/.config/user-dirs.dirs");
+    EXPECT_EQ(userDirsFile({"", "cfg", "/home/u"}), "/home/u/.config/user-dirs.dirs");
+    EXPECT_EQ(userDirsFile({"", "", ""}), "");
+}
+
+TEST(ScreenshotFolder, NamedWithTheProgramAndTheTime) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 2;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    EXPECT_EQ(screenshotFileName("morvax", when), "morvax-2026-12-02-090507.png");
+    EXPECT_EQ(screenshotFileName("lesen", when, 2), "lesen-2026-12-02-090507-2.png");
+}
+
+}  // namespace
