@@ -83,8 +83,8 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
     window.programName = messages.programName;
     window.title = info.title.empty() ? messages.programName : std::string(info.title);
     window.scale = options.scale;
-    window.fullscreen = options.fullscreen;
-    window.mute = options.mute;
+    window.state.fullscreen = options.fullscreen;
+    window.state.mute = options.mute;
     if (info.iconScene != nullptr) {
         constexpr int kWindowIconPx = 64;
         window.icon = windowIconOf(info.iconScene, info.iconArea, kWindowIconPx);

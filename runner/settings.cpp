@@ -262,12 +262,12 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
     }
     // The command line decides for this run; what the user then changes is saved.
     if (options.scale == 0) {
-        window.width = load.settings.width;
-        window.height = load.settings.height;
+        window.state.width = load.settings.width;
+        window.state.height = load.settings.height;
     }
-    window.fullscreen = window.fullscreen || load.settings.fullscreen;
-    window.mute = window.mute || load.settings.mute;
-    window.volumePercent = load.settings.volumePercent;
+    window.state.fullscreen = window.state.fullscreen || load.settings.fullscreen;
+    window.state.mute = window.state.mute || load.settings.mute;
+    window.state.volumePercent = load.settings.volumePercent;
     if (!load.mayReplace) return;
     // What the file holds, and whether saving failed already (said once, not at every change).
     struct Kept {

@@ -35,9 +35,6 @@ class Backend {
     // Calls come in time order; a tone that starts where the previous one ended joins it.
     virtual void queueTone(double frequencyHz, double startSeconds, double durationSeconds) = 0;
 
-    // False once the user has closed the window; the console then stops the program.
-    virtual bool open() const = 0;
-
     // Why the window ended other than by the user closing it (the connection to the display
     // was lost, say), as one line for the user; "" when it did not.
     virtual std::string failure() const { return {}; }

@@ -12,7 +12,6 @@ class HeadlessBackend : public Backend {
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
-    bool open() const override { return true; }
 
     // Called with each picture a window would have shown, numbered from 1.
     std::function<void(int frameNumber, const Framebuffer&, int background)> onPresent;

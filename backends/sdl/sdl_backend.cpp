@@ -149,7 +149,6 @@ class SdlBackend final : public Backend {
     }
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
-    bool open() const override { return open_; }
     std::string failure() const override { return failure_; }
 
     SdlFrameStats frameStats() const {
@@ -239,8 +238,8 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     programName_ = options.programName;
     title_ = WindowTitle(options.title);
-    muted_ = options.mute;
-    volumePercent_ = std::clamp(options.volumePercent, 0, kFullVolumePercent);
+    muted_ = options.state.mute;
+    volumePercent_ = std::clamp(options.state.volumePercent, 0, kFullVolumePercent);
     onChange_ = options.onChange;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -277,7 +276,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     SDL_StartTextInput();
     xConnectionFd_ = x11ConnectionFd(window_);
     catchX11ConnectionLoss(window_);
-    if (options.fullscreen) fullscreen_.set(window_, true);
+    if (options.state.fullscreen) fullscreen_.set(window_, true);
     shownTitle_ = options.title;
     if (!muted_) openAudio();
     startCounter_ = SDL_GetPerformanceCounter();
@@ -297,8 +296,8 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         usable = {bounds.w, bounds.h};
     }
     // A size kept from an earlier run, fitted to this screen without a word.
-    if (scale <= 0 && options.width > 0 && options.height > 0) {
-        return fitWindow({options.width, options.height}, usable);
+    if (scale <= 0 && options.state.width > 0 && options.state.height > 0) {
+        return fitWindow({options.state.width, options.state.height}, usable);
     }
     // Without a scale, the largest whole one that fits.
     if (scale <= 0) {

@@ -99,7 +99,6 @@ class WebBackend final : public Backend {
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
-    bool open() const override { return true; }
 
     // The keys played so far as a recording; the text lives until the next call.
     const std::string& recordingSoFar() {
@@ -225,7 +224,7 @@ void WebBackend::queueTone(double frequencyHz, double startSeconds, double durat
 }
 
 void WebBackend::feedAudio() {
-    const int rateHz = options_.mute || virtualClock_ ? 0 : pageAudioRate();
+    const int rateHz = options_.state.mute || virtualClock_ ? 0 : pageAudioRate();
     if (rateHz == 0) {
         // Silent until the page's audio runs (after the first key or click) or while muted;
         // the timing of the program is the same either way.

@@ -33,18 +33,16 @@ struct WindowOptions {
     std::string programName;  // starts the window's messages on stderr: "morvax: ..."
     std::string title;        // the window's caption
     int scale = 0;            // initial size: 640 x 480 times this; 0 picks the largest that fits
-    bool fullscreen = false;  // starts in fullscreen
-    bool mute = false;        // starts without sound (the device opens when it is turned on)
-    WindowIcon icon = {};     // none when empty
+    // How the window starts: with scale 0 at state's size (fitted to the screen) if not 0 x 0;
+    // muted, the audio device opens when the sound is turned on.
+    WindowState state = {};
+    WindowIcon icon = {};  // none when empty
     // True while a recording plays; a window may then run on a virtual clock (the page's
     // fast replay). Unset when nothing plays.
     std::function<bool()> replaying = {};
     // The keys read so far, as a recording, when one is being made (the page's download
     // link offers it); unset otherwise.
     std::function<std::string()> recordingSoFar = {};
-    int width = 0;  // with scale 0: this size (fitted to the screen), if not 0 x 0
-    int height = 0;
-    int volumePercent = 100;
     // Called when the user has changed `what` (by a window key, or by resizing the window).
     std::function<void(WindowSetting what, const WindowState& now)> onChange = {};
 };

@@ -29,7 +29,7 @@ TEST(WindowToneQueue, StaysEmptyOverALongToneRunWhenNothingPlays) {
         WindowOptions options;
         options.programName = "testprog";
         options.title = "testprog";
-        options.mute = c.mute;
+        options.state.mute = c.mute;
         std::string error;
         testing::internal::CaptureStderr();
         std::unique_ptr<Backend> window = openWindowBackend(options, error);

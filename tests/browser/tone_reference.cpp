@@ -35,7 +35,6 @@ class StreamBackend final : public Backend {
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override {
         stream_.queueTone(frequencyHz, startSeconds, durationSeconds);
     }
-    bool open() const override { return true; }
 
     void renderUntil(double seconds) {
         const auto target = std::llround(seconds * stream_.sampleRateHz());

@@ -127,8 +127,8 @@ class SettingsOnDisk : public testing::Test {
     WindowOptions use(const CommandLine& options, std::string& warning) {
         WindowOptions window;
         window.scale = options.scale;
-        window.fullscreen = options.fullscreen;
-        window.mute = options.mute;
+        window.state.fullscreen = options.fullscreen;
+        window.state.mute = options.mute;
         testing::internal::CaptureStderr();
         useSettingsFile(window, options, "testprog");
         warning = testing::internal::GetCapturedStderr();
@@ -154,11 +154,7 @@ TEST_F(SettingsOnDisk, SavedWhenChangedAndReadAtTheNextStart) {
 
     WindowOptions second = use({}, warning);
     EXPECT_EQ(warning, "");
-    EXPECT_EQ(second.width, 1000);
-    EXPECT_EQ(second.height, 750);
-    EXPECT_TRUE(second.fullscreen);
-    EXPECT_EQ(second.volumePercent, 60);
-    EXPECT_FALSE(second.mute);
+    EXPECT_EQ(second.state, (WindowState{1000, 750, true, 60, false}));
 }
 
 TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {
@@ -169,10 +165,8 @@ TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {
     options.mute = true;
     std::string warning;
     WindowOptions window = use(options, warning);
-    EXPECT_EQ(window.width, 0);  // --scale wins over the saved size
-    EXPECT_TRUE(window.fullscreen);
-    EXPECT_TRUE(window.mute);
-    EXPECT_EQ(window.volumePercent, 60);
+    // --scale wins over the saved size.
+    EXPECT_EQ(window.state, (WindowState{0, 0, true, 60, true}));
     // Only what the user changes in the run is saved, not the command line's values.
     window.onChange(WindowSetting::Volume, {1280, 960, true, 70, true});
     EXPECT_EQ(*parseSettings(fileText(path_)).settings, (WindowState{1000, 750, false, 70, false}));
@@ -185,7 +179,7 @@ TEST_F(SettingsOnDisk, NoSettingsNeitherReadsNorWrites) {
     std::string warning;
     WindowOptions window = use(options, warning);
     EXPECT_EQ(warning, "");
-    EXPECT_EQ(window.volumePercent, 100);
+    EXPECT_EQ(window.state, WindowState{});
     EXPECT_FALSE(window.onChange);
     EXPECT_EQ(fileText(path_), "[sound]\nvolume = 10\n");
 }
@@ -214,8 +208,7 @@ TEST_F(SettingsOnDisk, AFileThatCannotBeUsedGivesTheDefaultsAndStaysAsItIs) {
         std::string warning;
         WindowOptions window = use({}, warning);
         EXPECT_EQ(warning, c.warning);
-        EXPECT_EQ(window.volumePercent, 100);
-        EXPECT_FALSE(window.fullscreen);
+        EXPECT_EQ(window.state, WindowState{});
         // A change in this run does not replace what is there.
         if (window.onChange) window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
         EXPECT_EQ(fs::last_write_time(path_), before);

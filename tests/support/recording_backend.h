@@ -19,7 +19,6 @@ class RecordingBackend : public HeadlessBackend {
     bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
     bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
-    bool open() const override { return !closed; }
 
     std::vector<QueuedTone> tones;
     std::vector<double> waits;      // deadlines, in call order
