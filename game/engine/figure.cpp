@@ -15,7 +15,7 @@ constexpr double kJumpToneTicks = 0.5;
 
 void printFigure(Game& g) {
     g.con.setTextColour(15);
-    g.con.printAt(g.figureRow, g.figureCol, g.figureGlyph);
+    g.con.printAt(g.figureRow, g.figureCol, kFigureGlyph);
 }
 
 void eraseCell(Game& g, int row, int col) {

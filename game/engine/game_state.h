@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "game/engine/transfer.h"
@@ -18,6 +17,10 @@ inline constexpr double kIdlePassSeconds = 0.0004;
 
 // Character 234 of the code page: the figure, and the dead man of the cage traps.
 inline constexpr std::string_view kOmega = "Ω";
+// The figure's glyph, printed in colour 15, and the dead men's (the cage traps' walker and room
+// 9's hanged man), printed in colour 10; neither ever changes.
+inline constexpr std::string_view kFigureGlyph = kOmega;
+inline constexpr std::string_view kWalkerGlyph = kOmega;
 
 // The flags that cross room changes, with the values every game starts with: these initial
 // values are the only ones, newGameReset sets a fresh GameProgress.
@@ -49,15 +52,10 @@ struct Game {
     GameProgress progress;
     int figureRow = kGroundRow;
     int figureCol = 2;
-    std::string figureGlyph{kOmega};
-    std::string walkerGlyph{kOmega};
-    std::string lastKey;
     ProgramState program;
     // Room-local state, set on entry by the rooms that use it.
     int room1EyesLeft = 1;
     int room1EyesRight = 0;
-    int eventRoll = 0;
-    int menuCursorRow = 8;
 };
 
 // Sets up a new game: every GameProgress flag to its start value and the figure to (22, 2).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -86,22 +87,22 @@ Transfer leaveBy(Game& g, RoomId room, Edge edge) {
 }
 
 std::optional<Transfer> roomPass(Game& g, const RoomRules& rules) {
-    g.lastKey = g.con.pollKey();
+    const std::string lastKey = g.con.pollKey();
     if (g.con.stopped()) return Transfer::quit();
 
-    if (rules.lever && g.lastKey == " " && g.figureCol == kLeverColumn) {
+    if (rules.lever && lastKey == " " && g.figureCol == kLeverColumn) {
         rules.lever->flip(g);
         return std::nullopt;
     }
 
     const MoveLimits& limits = moveLimitsOf(rules.room);
     Edge jumpedOut = Edge::None;
-    if (g.lastKey == "p" && limits.walkRight.allows(g.figureCol)) walkFigure(g, +1);
-    if (g.lastKey == "o" && limits.walkLeft.allows(g.figureCol)) walkFigure(g, -1);
-    if (g.lastKey == "a" && limits.jumpLeft.allows(g.figureCol)) {
+    if (lastKey == "p" && limits.walkRight.allows(g.figureCol)) walkFigure(g, +1);
+    if (lastKey == "o" && limits.walkLeft.allows(g.figureCol)) walkFigure(g, -1);
+    if (lastKey == "a" && limits.jumpLeft.allows(g.figureCol)) {
         jumpedOut = jumpFigure(g, -1, limits.exits);
     }
-    if (g.lastKey == "q" && limits.jumpRight.allows(g.figureCol)) {
+    if (lastKey == "q" && limits.jumpRight.allows(g.figureCol)) {
         jumpedOut = jumpFigure(g, +1, limits.exits);
     }
     if (jumpedOut != Edge::None) return leaveBy(g, rules.room, jumpedOut);

@@ -1,5 +1,6 @@
 // The title screen: the framed title, the credit line and the four-item menu.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "game/flow/screens.h"
@@ -69,8 +70,7 @@ void drawTitle(Game& g) {
         con.setTextColour(entry.colour);
         con.printAt(entry.row, kMenuTextColumn, entry.text);
     }
-    g.menuCursorRow = kFirstMenuRow;
-    drawArrows(con, g.menuCursorRow);
+    drawArrows(con, kFirstMenuRow);
     con.setTextColour(15);
     con.printAt(16, 26, "( Programmiert in Zentor )");
 }
@@ -105,21 +105,22 @@ Transfer titleScreen(Game& g) {
     Console& con = g.con;
     con.trace("title");
     drawTitle(g);
+    int menuCursorRow = kFirstMenuRow;
     for (;;) {
-        g.lastKey = con.pollKey();
+        const std::string lastKey = con.pollKey();
         if (con.stopped()) return Transfer::quit();
-        if (g.menuCursorRow < kLastMenuRow && g.lastKey == ".") {
-            g.menuCursorRow += kMenuRowStep;
-            blankArrows(con, g.menuCursorRow - kMenuRowStep);
-            drawArrows(con, g.menuCursorRow);
+        if (menuCursorRow < kLastMenuRow && lastKey == ".") {
+            menuCursorRow += kMenuRowStep;
+            blankArrows(con, menuCursorRow - kMenuRowStep);
+            drawArrows(con, menuCursorRow);
             con.playTone(kArrowDownHz, kArrowToneTicks);
         }
-        if (g.menuCursorRow > kFirstMenuRow && g.lastKey == ",") {
-            g.menuCursorRow -= kMenuRowStep;
-            blankArrows(con, g.menuCursorRow + kMenuRowStep);
-            drawArrows(con, g.menuCursorRow);
+        if (menuCursorRow > kFirstMenuRow && lastKey == ",") {
+            menuCursorRow -= kMenuRowStep;
+            blankArrows(con, menuCursorRow + kMenuRowStep);
+            drawArrows(con, menuCursorRow);
             con.playTone(kArrowUpHz, kArrowToneTicks);
         }
-        if (g.lastKey == "-") return choose(g, itemOnRow(g.menuCursorRow));
+        if (lastKey == "-") return choose(g, itemOnRow(menuCursorRow));
     }
 }

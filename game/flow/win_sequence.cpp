@@ -35,7 +35,7 @@ void drawOutdoorScene(Game& g) {
     // From here on index 0 shows blue, so the figure's cell looks like the sky.
     con.setTextColour(15);
     con.setBackground(1);
-    con.printAt(kGroundRow, 2, g.figureGlyph);
+    con.printAt(kGroundRow, 2, kFigureGlyph);
     con.fillBox(99, 280, 101, 307, 6);
     drawDisc(con, 100, 275, 10, 10);
     drawDisc(con, 92, 284, 10, 10);

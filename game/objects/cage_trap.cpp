@@ -35,7 +35,7 @@ void runCageTrap(Game& g, const CageTrap& trap) {
     }
 
     con.setTextColour(kWalkerColour);
-    con.printAt(kGroundRow, trap.walkerStartCol, g.walkerGlyph);
+    con.printAt(kGroundRow, trap.walkerStartCol, kWalkerGlyph);
     for (int frequencyHz = 51; frequencyHz <= 80; ++frequencyHz) con.playTone(frequencyHz, 1);
 
     // The dead man walks one cell a tick and stops on the figure's cell, whose glyph he
@@ -44,10 +44,10 @@ void runCageTrap(Game& g, const CageTrap& trap) {
     for (int c = trap.walkerStartCol + 1; c <= 80; ++c) {
         con.printAt(kGroundRow, c - 1, " ");
         con.setTextColour(kWalkerColour);
-        con.printAt(kGroundRow, c, g.walkerGlyph);
+        con.printAt(kGroundRow, c, kWalkerGlyph);
         con.playTone(kWalkHz, 1);
         if (c == g.figureCol) {
-            con.printAt(kGroundRow, c, g.walkerGlyph);
+            con.printAt(kGroundRow, c, kWalkerGlyph);
             return;
         }
     }

@@ -31,13 +31,13 @@ constexpr int kLookRightRoll = 3999;
 
 // Now and then the face looks the other way; a position already shown is not redrawn.
 std::optional<Transfer> pupilEvent(Game& g) {
-    g.eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
-    if (g.room1EyesLeft != 1 && g.eventRoll == kLookLeftRoll) {
+    const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
+    if (g.room1EyesLeft != 1 && eventRoll == kLookLeftRoll) {
         setFacePupils(g, PupilSide::Left);
         g.room1EyesLeft = 1;
         g.room1EyesRight = 0;
     }
-    if (g.room1EyesRight != 1 && g.eventRoll == kLookRightRoll) {
+    if (g.room1EyesRight != 1 && eventRoll == kLookRightRoll) {
         setFacePupils(g, PupilSide::Right);
         g.room1EyesRight = 1;
         g.room1EyesLeft = 0;
@@ -52,8 +52,6 @@ constexpr RoomRules kRules{RoomId::Room1, std::nullopt, kTests, pupilEvent};
 Transfer enterRoom1(Game& g) {
     g.con.clearScreen();
     g.con.setBackground(0);
-    g.figureGlyph = kOmega;
-    g.walkerGlyph = kOmega;
     commonBackdrop(g);
     printFigure(g);
     drawCloudBank(g, CloudBankId::Room1);

@@ -50,8 +50,8 @@ void drawBolt(Console& con, int colour) {
 // erases whatever it crossed.
 std::optional<Transfer> lightningEvent(Game& g) {
     Console& con = g.con;
-    g.eventRoll = Console::roundToInt(con.random() * kLightningRollRange);
-    if (g.eventRoll != kLightningRoll) return std::nullopt;
+    const int eventRoll = Console::roundToInt(con.random() * kLightningRollRange);
+    if (eventRoll != kLightningRoll) return std::nullopt;
     drawBolt(con, kBoltColour);
     if (g.figureCol == kStruckColumn) {
         eraseCell(g, g.figureRow, g.figureCol);

@@ -55,14 +55,14 @@ constexpr int kLookRightRoll = 3999;
 
 // The pupils dart to and fro; what was last done is remembered for the whole run.
 std::optional<Transfer> pupilEvent(Game& g) {
-    g.eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
+    const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
     ProgramState& program = g.program;
-    if (program.room6PupilsLeft != 1 && g.eventRoll == kLookLeftRoll) {
+    if (program.room6PupilsLeft != 1 && eventRoll == kLookLeftRoll) {
         movePupils(g.con, kLookingRight, kLookingLeft);
         program.room6PupilsLeft = 1;
         program.room6PupilsRight = 0;
     }
-    if (program.room6PupilsRight != 1 && g.eventRoll == kLookRightRoll) {
+    if (program.room6PupilsRight != 1 && eventRoll == kLookRightRoll) {
         movePupils(g.con, kLookingLeft, kLookingRight);
         program.room6PupilsRight = 1;
         program.room6PupilsLeft = 0;

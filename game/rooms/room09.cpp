@@ -108,7 +108,7 @@ Transfer enterRoom9(Game& g) {
     con.floodFill(590, 254, 6);
     // The hanged man on his rope, arms raised.
     con.setTextColour(15);
-    con.printAt(20, 72, g.walkerGlyph);
+    con.printAt(20, 72, kWalkerGlyph);
     con.drawLine(571, 254, 571, 268, 7);
     con.drawLine(575, 271, 579, 270, 15);
     con.drawLine(567, 271, 563, 270, 15);
