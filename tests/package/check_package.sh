@@ -8,24 +8,10 @@ set -u
 build="$1"
 version="$2"
 source_dir="$3"
-work="$(mktemp -d)"
-xvfb_pid=""
+# shellcheck source=../scripts/lib.sh
+source "$source_dir/tests/scripts/lib.sh"
 program_pid=""
-failures=0
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+on_exit() { [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli groff \
     Xvfb xauth xdotool xprop; do
@@ -128,6 +114,7 @@ grep -q -- '--headless' help.txt || fail "installed morvax --help: $(cat help.tx
 # grass; the notice's with the face's light blue, the blue of the screen and of the eyes and
 # the light red pupils (the face's thin outline blends into its neighbours at this size).
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tools/lsan.supp"
+# shellcheck source=../support/private_display.sh
 source "$source_dir/tests/support/private_display.sh"
 start_private_display "$work" || { fail "no private X server"; exit 1; }
 
@@ -162,5 +149,4 @@ window_icon morvax ff000000:black ffffffff:white ffaaaaaa:grey ffaa5500:brown ff
 window_icon lesen ff0000aa:blue ff5555ff:light-blue ffff5555:light-red
 
 echo "package: $icons icons, $(grep -c '^[EWI]: ' "$work/lintian.txt") lintian notes"
-[ "$failures" -eq 0 ] && echo "the package installs and runs"
-exit $((failures > 0))
+finish "the package installs and runs"

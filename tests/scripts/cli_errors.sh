@@ -4,26 +4,8 @@
 set -u
 morvax="$1"
 lesen="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# expect CODE FIRST-LINE-OF-STDERR PROGRAM ARGS...: runs the program and compares.
-expect() {
-    local code="$1" first="$2"
-    shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" -eq "$code" ] || fail "$* exited $got, not $code"
-    local line
-    line="$(head -n 1 "$work/err")"
-    [[ "$line" == $first ]] || fail "$* said '$line', not '$first'"
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 # Help goes to stdout for both programs.
 for program in "$morvax" "$lesen"; do
@@ -78,5 +60,4 @@ expect 1 "morvax: --screenshot: cannot write $work/missing/s.png: *" \
 left="$(find "$work/out-dir" -mindepth 1)"
 [ -z "$left" ] || fail "failed runs left files behind: $left"
 
-[ "$failures" -eq 0 ] && echo "all command-line errors handled"
-exit $((failures > 0))
+finish "all command-line errors handled"

@@ -4,14 +4,8 @@
 set -u
 morvax="$1"
 lesen="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 is_png() {
     [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]
@@ -45,5 +39,4 @@ cmp -s "$work/title-keys.png" "$work/title-play.png" || fail "the recording gave
 left="$(find "$work" -name '*.tmp')"
 [ -z "$left" ] || fail "temporary files left: $left"
 
-[ "$failures" -eq 0 ] && echo "headless runs wrote their outputs"
-exit $((failures > 0))
+finish "headless runs wrote their outputs"

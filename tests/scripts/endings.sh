@@ -2,48 +2,18 @@
 # Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
 # SIGINT, SIGTERM and SIGHUP headless and in a window (exit 130, 143, 129), a lost X connection,
 # by the server's end or by the client being killed as a window manager does, and the window
-# destroyed by another client (exit 1 with one line). The window cases run on private X servers (xvfb-run -a, with a cookie).
+# destroyed by another client (exit 1 with one line). Each window case runs on a private X
+# server of its own.
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
-#        endings.sh --window <morvax> <work> <ending>   (inside xvfb-run: one window case)
 set -u
-
-if [ "$1" = --window ]; then
-    morvax="$2" work="$3" ending="$4"
-    SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$work/r.rec" --trace "$work/t.txt" \
-        >"$work/out" 2>"$work/err" &
-    pid=$!
-    window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] || { echo "no window"; kill "$pid"; exit 3; }
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    # Keys the recording must keep: the intro's pictures each take one.
-    for _ in 1 2; do
-        sleep 0.5
-        xdotool key --clearmodifiers x 2>/dev/null
-    done
-    sleep 0.5
-    case "$ending" in
-        windowkill) xdotool windowkill "$window" ;;
-        destroyed) "$(dirname "$morvax")/x_destroy_window" "$window" ;;
-        # The X server is this script's sibling under xvfb-run.
-        server) kill "$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1 }')" ;;
-        *) kill -s "$ending" "$pid" ;;
-    esac
-    timeout 20 tail --pid="$pid" -f /dev/null
-    wait "$pid"
-    echo "$?" >"$work/status"
-    exit 0
-fi
-
 morvax="$1"
 lesen="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/private_display.sh
+source "$3/tests/support/private_display.sh"
+pid=""
+on_exit() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; }
 
 # The desktop libraries that SDL opens keep allocations until the process ends.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
@@ -81,7 +51,53 @@ for signal in INT TERM HUP; do
 done
 
 # In a window: the typed keys are in the recording and the trace.
-command -v xvfb-run >/dev/null || { fail "xvfb-run is not installed"; exit 1; }
+for tool in Xvfb xauth xdotool xwd; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
+done
+
+picture() { xwd -id "$window" -silent 2>/dev/null | md5sum; }
+# True when the window's picture stands still for a moment; sets $still to it.
+picture_stands() {
+    still="$(picture)"
+    sleep 0.2
+    [ "$(picture)" = "$still" ]
+}
+picture_moved_on() { [ "$(picture)" != "$still" ]; }
+
+# window_case DIR ENDING: the game in a window on its own X server, two keys typed into its
+# intro, then ended as ENDING says; writes the exit code to DIR/status.
+window_case() {
+    local dir="$1" ending="$2"
+    start_private_display "$dir" || return
+    SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$dir/r.rec" \
+        --trace "$dir/t.txt" >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"
+    if [ -n "$window" ]; then
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        # Keys the recording must keep: the intro's first picture, once drawn, takes one, and
+        # the picture that follows shows that it was read.
+        wait_for 10 picture_stands || echo "the intro's picture never stood still"
+        xdotool key --clearmodifiers x x 2>/dev/null
+        wait_for 10 picture_moved_on || echo "the keys did not move the intro on"
+        case "$ending" in
+            windowkill) xdotool windowkill "$window" ;;
+            destroyed) "$(dirname "$morvax")/x_destroy_window" "$window" ;;
+            server) kill "$xvfb_pid" ;;
+            *) kill -s "$ending" "$pid" ;;
+        esac
+    else
+        echo "no window"
+        kill "$pid"
+    fi
+    timeout 20 tail --pid="$pid" -f /dev/null
+    wait "$pid"
+    echo "$?" >"$dir/status"
+    pid=""
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+}
 declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [windowkill]=1 [server]=1 [destroyed]=1)
 declare -A said=([windowkill]="lost the connection to the display"
     [server]="lost the connection to the display" [destroyed]="the window was destroyed")
@@ -93,8 +109,7 @@ endings="INT TERM HUP windowkill server destroyed"
 for ending in $endings; do
     dir="$work/window-$ending"
     mkdir "$dir"
-    # xvfb-run's own status tells of its server, which one case ends on purpose.
-    timeout 60 xvfb-run -a bash "$0" --window "$morvax" "$dir" "$ending" >"$dir/log" 2>&1
+    window_case "$dir" "$ending" >"$dir/log" 2>&1
     [ -f "$dir/status" ] || { fail "window $ending: $(cat "$dir/log")"; continue; }
     status="$(cat "$dir/status")"
     [ "$status" = "${window_code[$ending]}" ] ||
@@ -112,5 +127,4 @@ for ending in $endings; do
     no_temporaries "$dir" "window $ending"
 done
 
-[ "$failures" -eq 0 ] && echo "every ending wrote its outputs"
-exit $((failures > 0))
+finish "every ending wrote its outputs"

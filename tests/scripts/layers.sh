@@ -6,14 +6,10 @@ set -u
 source_dir="$3"
 table="$(dirname "$1")/layers.txt"
 check="$source_dir/tools/check-layers"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
-if ! "$check" "$table" "$source_dir"; then
-    echo "FAIL: the tree has an include of a layer it may not use"
-    failures=$((failures + 1))
-fi
+"$check" "$table" "$source_dir" || fail "the tree has an include of a layer it may not use"
 
 # Each line: a file given one include it may not have.
 while read -r file header; do
@@ -22,11 +18,9 @@ while read -r file header; do
         "$source_dir/notice" "$work/tree/"
     printf '#include "%s"\n' "$header" >>"$work/tree/$file"
     if output=$("$check" "$table" "$work/tree"); then
-        echo "FAIL: $file including $header passed the check"
-        failures=$((failures + 1))
+        fail "$file including $header passed the check"
     elif ! grep -q "^$file .*includes $header" <<<"$output"; then
-        echo "FAIL: the check did not name $file including $header: $output"
-        failures=$((failures + 1))
+        fail "the check did not name $file including $header: $output"
     fi
 done <<'CASES'
 game/engine/room_framework.cpp game/objects/lever.h
@@ -51,17 +45,12 @@ while read -r name folder uses; do
     [[ "$folder" == */main.cpp ]] && continue
     row=$(grep -E "^\| \`$folder/\` \| \`$name\` \|" "$source_dir/README.md")
     if [ -z "$row" ]; then
-        echo "FAIL: the README's layout has no row for $folder/ ($name)"
-        failures=$((failures + 1))
+        fail "the README's layout has no row for $folder/ ($name)"
         continue
     fi
     listed=$(awk -F'|' '{print $4}' <<<"$row" | tr -d '` ' | tr ',' '\n' | grep -v '^nothingofours$' | sort | xargs)
     wanted=$(tr ' ' '\n' <<<"$uses" | grep -v '^$' | sort | xargs)
-    if [ "$listed" != "$wanted" ]; then
-        echo "FAIL: the README says $name uses '$listed', CMake '$wanted'"
-        failures=$((failures + 1))
-    fi
+    [ "$listed" = "$wanted" ] || fail "the README says $name uses '$listed', CMake '$wanted'"
 done <"$table"
 
-[ "$failures" -eq 0 ] && echo "layers: all checks passed"
-exit $((failures > 0))
+finish "layers: all checks passed"

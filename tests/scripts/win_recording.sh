@@ -5,14 +5,8 @@
 set -u
 morvax="$1"
 source_dir="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 "$morvax" --headless --play "$source_dir/tests/fixtures/win.rec" --trace "$work/trace.txt" \
     --screenshot "$work/end.png" 2>"$work/err" || fail "morvax exited $?: $(cat "$work/err")"
@@ -25,4 +19,4 @@ after_win="$(sed -n '/^win$/,$p' "$work/trace.txt")"
 printf '%s\n' "$after_win" | grep -qx 'title' || fail "no title after the win"
 [ -s "$work/end.png" ] || fail "no screenshot"
 
-[ "$failures" -eq 0 ]
+finish "the recorded game is won"

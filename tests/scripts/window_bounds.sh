@@ -1,52 +1,54 @@
 #!/usr/bin/env bash
 # A window made far larger than any screen (a tool or a window manager may do that) is held to
 # the largest size the window takes, and the program goes on: a key still ends it with 0.
-# Runs on a private X server (xvfb-run -a, with a cookie).
+# Runs on a private X server.
 # Usage: window_bounds.sh <morvax> <lesen> <sourcedir>
-#        window_bounds.sh --in-x <lesen> <work>
 set -u
-
-if [ "$1" = --in-x ]; then
-    lesen="$2" work="$3"
-    SDL_AUDIODRIVER=dummy "$lesen" --mute --no-settings >"$work/out" 2>"$work/err" &
-    pid=$!
-    window="$(timeout 20 xdotool search --sync --name '^lesen' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] || { echo "no window: $(cat "$work/err")"; kill "$pid"; exit 1; }
-    sleep 0.5
-    xdotool windowsize "$window" 32000 32000
-    sleep 1.5
-    kill -0 "$pid" 2>/dev/null || { echo "lesen ended: $(cat "$work/err")"; exit 1; }
-    xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p' >"$work/geometry"
-    # The notice takes a key once its face is drawn; keep typing until it ends.
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    for _ in $(seq 10); do
-        xdotool key --clearmodifiers x 2>/dev/null
-        timeout 1 tail --pid="$pid" -f /dev/null && break
-    done
-    kill -0 "$pid" 2>/dev/null && { echo "a key did not end lesen"; kill "$pid"; }
-    wait "$pid"
-    echo "$?" >"$work/status"
-    exit 0
-fi
-
 lesen="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/private_display.sh
+source "$3/tests/support/private_display.sh"
+pid=""
+on_exit() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; }
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
-command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is not installed"; exit 1; }
+for tool in Xvfb xauth xdotool; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
+done
+start_private_display "$work" || { fail "no private X server"; exit 1; }
 
-timeout 90 xvfb-run -a bash "$0" --in-x "$lesen" "$work" >"$work/log" 2>&1
-failures=0
-if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
-    echo "FAIL: lesen exited $(cat "$work/status" 2>/dev/null): $(cat "$work/log" "$work/err")"
-    failures=1
-fi
-geometry="$(cat "$work/geometry" 2>/dev/null)"
+size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
+size_is_not() { local now; now="$(size)"; [ -n "$now" ] && [ "$now" != "$1" ]; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+SDL_AUDIODRIVER=dummy "$lesen" --mute --no-settings >"$work/out" 2>"$work/err" &
+pid=$!
+window="$(timeout 20 xdotool search --sync --name '^lesen' 2>/dev/null | head -n 1)"
+[ -n "$window" ] || { fail "no window: $(cat "$work/err")"; exit 1; }
+opened="$(size)"
+xdotool windowsize "$window" 32000 32000
+# The window takes the huge size first; the program then holds it to what it takes.
+wait_for 5 size_is_not "$opened" || fail "the window stayed at $opened"
+wait_for 5 size_is_not 32000x32000
+ended && { fail "lesen ended: $(cat "$work/err")"; exit 1; }
+geometry="$(size)"
 width="${geometry%x*}"
 height="${geometry#*x}"
 if ! [ "${width:-99999}" -le 8192 ] 2>/dev/null || ! [ "${height:-99999}" -le 8192 ] 2>/dev/null; then
-    echo "FAIL: the window was left at ${geometry:-an unknown size}"
-    failures=1
+    fail "the window was left at ${geometry:-an unknown size}"
 fi
-[ "$failures" -eq 0 ] && echo "the window stayed within 8192 x 8192 ($geometry)"
-exit "$failures"
+# The notice takes a key once its face is drawn; keep typing until it ends.
+xdotool windowfocus --sync "$window" 2>/dev/null
+for _ in $(seq 10); do
+    xdotool key --clearmodifiers x 2>/dev/null
+    wait_for 1 ended && break
+done
+if ended; then
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "lesen exited $status: $(cat "$work/err")"
+else
+    fail "a key did not end lesen"
+fi
+pid=""
+finish "the window stayed within 8192 x 8192 ($geometry)"

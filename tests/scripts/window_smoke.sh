@@ -4,39 +4,16 @@
 # Usage: window_smoke.sh <morvax> <lesen> <sourcedir>
 set -u
 lesen="$2"
-work="$(mktemp -d)"
-xvfb_pid=""
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 lesen_pid=""
-failures=0
-
-cleanup() {
-    [ -n "$lesen_pid" ] && kill "$lesen_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+on_exit() { [ -n "$lesen_pid" ] && kill "$lesen_pid" 2>/dev/null; }
 
 # The desktop libraries that SDL opens (D-Bus, X11, ...) keep allocations until the process ends;
 # in a sanitizer build they would count as leaks of the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
 
-# Waits up to $2 seconds for process $1 to end; true if it did.
-ended_within() {
-    local pid="$1" tenths=$(($2 * 10))
-    while [ "$tenths" -gt 0 ]; do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-    return 1
-}
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Without a display the program says so and exits 1, without waiting for anything.
 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 10 "$lesen" \
@@ -50,6 +27,7 @@ for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
 done
 
+# shellcheck source=../support/private_display.sh
 source "$3/tests/support/private_display.sh"
 start_private_display "$work" || { fail "no private X server"; exit 1; }
 
@@ -67,7 +45,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 ended=no
 for _ in $(seq 8); do
     xdotool key --clearmodifiers x 2>/dev/null
-    if ended_within "$lesen_pid" 1; then
+    if wait_for 1 ended "$lesen_pid"; then
         ended=yes
         break
     fi
@@ -81,5 +59,4 @@ else
     fail "lesen was still running 8 s after the first key"
 fi
 
-[ "$failures" -eq 0 ] && echo "window smoke test passed"
-[ "$failures" -eq 0 ]
+finish "window smoke test passed"

@@ -1,6 +1,9 @@
-# Sourced by the window tests: a private X server that picks its own display number (no race
-# between parallel runs) and admits only clients holding its auth cookie, so no other run's keys
-# can reach it. Sets DISPLAY, XAUTHORITY and xvfb_pid; the caller kills $xvfb_pid when done.
+# shellcheck shell=bash
+# Sourced by the window tests and tools/run-benchmarks: a private X server that picks its own
+# display number (no race between parallel runs) and admits only clients holding its auth
+# cookie, so no other run's keys can reach it. Sets DISPLAY, XAUTHORITY and xvfb_pid; the caller
+# kills $xvfb_pid when done (tests/scripts/lib.sh does at exit). Later XVFB ARGS win: another
+# -screen 0 WxHxD replaces the usual 1280x1024x24.
 # Usage: start_private_display WORKDIR [XVFB ARGS...]   (fails with a message on stderr)
 start_private_display() {
     local dir="$1"
@@ -23,7 +26,8 @@ start_private_display() {
         echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
         return 1
     fi
-    export DISPLAY=":$(head -n 1 "$dir/display")"
+    DISPLAY=":$(head -n 1 "$dir/display")"
+    export DISPLAY
     export XAUTHORITY="$dir/xauthority"
     xauth -q add "$DISPLAY" . "$cookie"
 }

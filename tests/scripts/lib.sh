@@ -1,0 +1,54 @@
+# shellcheck shell=bash
+# Sourced by the shell tests: a scratch folder, the failures counted, and whatever a test
+# started ended on every exit.
+# Sets $work (a new folder, removed at exit) and $failures. At exit, an `on_exit` function the
+# test defines runs first, then the private X server of tests/support/private_display.sh (if
+# one was started) is ended. SIGINT, SIGTERM and SIGHUP end the test with 1, cleaned up alike.
+work="$(mktemp -d)"
+failures=0
+
+lib_exit() {
+    declare -F on_exit >/dev/null && on_exit
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap lib_exit EXIT
+trap 'exit 1' INT TERM HUP
+
+# fail MESSAGE: says what failed and counts it; the test goes on.
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect CODE FIRST-LINE-OF-STDERR COMMAND...: runs the command and compares its exit code and
+# the first line it writes to stderr (a pattern, as [[ == ]] matches).
+expect() {
+    local code="$1" first="$2"
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" -eq "$code" ] || fail "$* exited $got, not $code: $(head -c 300 "$work/err")"
+    local line
+    line="$(head -n 1 "$work/err")"
+    # shellcheck disable=SC2053  # the expected line is a pattern
+    [[ "$line" == $first ]] || fail "$* said '$line', not '$first'"
+}
+
+# wait_for SECONDS COMMAND...: true as soon as the command succeeds, tried every 50 ms; false
+# when it has not by the deadline.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -le "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# finish MESSAGE: the test's end; says MESSAGE and exits 0 when nothing failed, else exits 1.
+finish() {
+    [ "$failures" -eq 0 ] && echo "$1"
+    exit $((failures > 0))
+}
