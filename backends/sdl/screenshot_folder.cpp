@@ -1,6 +1,5 @@
 #include "backends/sdl/screenshot_folder.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -60,13 +59,4 @@ std::string picturesFolder(const UserFolderEnvironment& env, std::string_view us
     }
     if (!env.home.empty()) return env.home + "/Pictures";
     return ".";
-}
-
-std::string screenshotFileName(std::string_view programName, const std::tm& when, int copy) {
-    char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "-%04d-%02d-%02d-%02d%02d%02d", when.tm_year + 1900,
-                  when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-    std::string name = std::string(programName) + stamp;
-    if (copy > 1) name += "-" + std::to_string(copy);
-    return name + ".png";
 }

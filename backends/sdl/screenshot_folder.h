@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -23,7 +22,3 @@ std::string userDirsFile(const UserFolderEnvironment& env);
 // current folder when there is no home. Relative paths in the variables are ignored, as the
 // desktop's own rules say.
 std::string picturesFolder(const UserFolderEnvironment& env, std::string_view userDirsText);
-
-// "morvax-2026-12-22-193005.png" for a screenshot taken at local time `when`; `copy` 2, 3, ...
-// adds "-2", "-3", ... for a second one in the same second.
-std::string screenshotFileName(std::string_view programName, const std::tm& when, int copy = 1);

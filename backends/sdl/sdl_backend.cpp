@@ -33,7 +33,7 @@
 #include "backends/sdl/window_keys.h"
 #include "backends/sdl/window_picture.h"
 #include "backends/sdl/window_size.h"
-#include "backends/sdl/window_title.h"
+#include "backends/window/window_controls.h"
 #include "services/atomic_file.h"
 #include "services/codepage.h"
 #include "services/stop_request.h"
@@ -65,46 +65,6 @@ constexpr double kPumpIntervalSeconds = 0.5;
 // The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
 // beyond any screen made, far below sizes whose byte counts overflow.
 constexpr int kMaxWindowPixels = 8192;
-// A new window size is taken as the user's once it has stood this long.
-constexpr double kSizeSettleSeconds = 0.5;
-
-// BIOS scan codes of the keys that have no character; the program reads "\0" and the code.
-struct ScanCodeKey {
-    SDL_Keycode key;
-    std::uint8_t scanCode;
-};
-constexpr std::array kScanCodeKeys{
-    ScanCodeKey{SDLK_UP, 0x48},     ScanCodeKey{SDLK_DOWN, 0x50},
-    ScanCodeKey{SDLK_LEFT, 0x4B},   ScanCodeKey{SDLK_RIGHT, 0x4D},
-    ScanCodeKey{SDLK_HOME, 0x47},   ScanCodeKey{SDLK_END, 0x4F},
-    ScanCodeKey{SDLK_PAGEUP, 0x49}, ScanCodeKey{SDLK_PAGEDOWN, 0x51},
-    ScanCodeKey{SDLK_INSERT, 0x52}, ScanCodeKey{SDLK_DELETE, 0x53},
-    ScanCodeKey{SDLK_F1, 0x3B},     ScanCodeKey{SDLK_F2, 0x3C},
-    ScanCodeKey{SDLK_F3, 0x3D},     ScanCodeKey{SDLK_F4, 0x3E},
-    ScanCodeKey{SDLK_F5, 0x3F},     ScanCodeKey{SDLK_F6, 0x40},
-    ScanCodeKey{SDLK_F7, 0x41},  // F8 to F12 are the window's
-};
-
-// The key text of a key press that has no typed character of its own, if the program sees it.
-std::optional<std::string> keyTextOf(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return std::string("\r");
-        case SDLK_BACKSPACE:
-            return std::string("\x08");
-        case SDLK_ESCAPE:
-            return std::string("\x1b");
-        case SDLK_TAB:
-            return std::string("\t");
-        default:
-            break;
-    }
-    for (const ScanCodeKey& entry : kScanCodeKeys) {
-        if (entry.key == key) return std::string{'\0', static_cast<char>(entry.scanCode)};
-    }
-    return std::nullopt;
-}
 
 // SDL's video drivers that put a window on a screen, as a list for SDL_HINT_VIDEODRIVER.
 std::string visibleVideoDrivers() {
@@ -119,21 +79,9 @@ std::string visibleVideoDrivers() {
     return list;
 }
 
-// Keys that only change other keys; they never end a pause, so Alt+Tab away leaves it held.
-bool modifierKey(SDL_Keycode key) {
-    return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK ||
-           key == SDLK_NUMLOCKCLEAR || key == SDLK_SCROLLLOCK || key == SDLK_MODE;
-}
-
-// "~/Pictures/x.png" for a path in the home folder, for a short title.
-std::string shortPath(const std::string& path, const std::string& home) {
-    if (!home.empty() && path.starts_with(home + "/")) return "~" + path.substr(home.size());
-    return path;
-}
-
 class SdlBackend final : public Backend {
   public:
-    SdlBackend() = default;
+    explicit SdlBackend(const WindowOptions& options) : controls_(options) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -171,22 +119,15 @@ class SdlBackend final : public Backend {
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
     void doWindowAction(WindowAction action);
     void saveScreenshot();
-    void changeVolume(int steps);
-    void toggleMute();
-    void applyVolume();
-    void suspend();
-    void resume();
+    void applySound();
+    void applyPause();
     void showTitle();
-    void report(WindowSetting what);
     void checkWindowSize();
     double wallSeconds() const;
     void close();
 
-    std::string programName_;
-    WindowTitle title_{""};
-    std::string shownTitle_;
-    bool titleStale_ = true;        // the title may read differently now
-    double titleDueSeconds_ = 0.0;  // when it changes by itself next (wall clock)
+    // What the window's keys do, the clock Pause holds, the title's messages.
+    WindowControls controls_;
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
@@ -206,21 +147,9 @@ class SdlBackend final : public Backend {
     SdlFrameStats stats_;
     SdlSpeaker speaker_;
     bool audioTried_ = false;  // the device is opened at most once, when first not muted
-    int volumePercent_ = kFullVolumePercent;
-    bool muted_ = false;
-    // Held by the Pause key: the clock stands, no wait returns, the speaker is paused.
-    bool suspended_ = false;
-    double suspendedAtSeconds_ = 0.0;  // the clock while held
-    double heldSeconds_ = 0.0;         // the wall time of all holds, kept off the clock
-    bool dropText_ = false;            // the text of the key press that ended a hold
-    std::function<void(WindowSetting, const WindowState&)> onChange_;
-    // The window's size as last reported; a new size is reported once it has stood a while,
-    // not at every step of the user's drag.
-    WindowSize reportedSize_;
-    bool sizeCheckPending_ = false;
-    double sizeCheckSeconds_ = 0.0;  // wall clock
-    int xConnectionFd_ = -1;         // waited on directly when the window is on X11
-    bool pumpPending_ = true;        // the display may have events that were not taken yet
+    bool dropText_ = false;    // the text of the key press that ended a hold
+    int xConnectionFd_ = -1;   // waited on directly when the window is on X11
+    bool pumpPending_ = true;  // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
 };
 
@@ -236,11 +165,6 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::start(const WindowOptions& options, std::string& error) {
-    programName_ = options.programName;
-    title_ = WindowTitle(options.title);
-    muted_ = options.state.mute;
-    volumePercent_ = std::clamp(options.state.volumePercent, 0, kFullVolumePercent);
-    onChange_ = options.onChange;
     // Tones set the pace: a present that waited for the display's refresh would stall them.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // Without a display SDL 2.26 falls back to its invisible drivers; a user would get a
@@ -256,7 +180,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     const WindowSize size = initialSize(options);
-    reportedSize_ = size;
+    controls_.opened(size.width, size.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
@@ -277,8 +201,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     xConnectionFd_ = x11ConnectionFd(window_);
     catchX11ConnectionLoss(window_);
     if (options.state.fullscreen) fullscreen_.set(window_, true);
-    shownTitle_ = options.title;
-    if (!muted_) openAudio();
+    if (!controls_.muted()) openAudio();
     startCounter_ = SDL_GetPerformanceCounter();
     counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
     open_ = true;
@@ -311,8 +234,8 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         std::fprintf(
             stderr,
             "%s: a window of %d x %d does not fit the screen (%d x %d); it opens at %d x %d\n",
-            programName_.c_str(), wanted.width, wanted.height, usable.width, usable.height,
-            fitted.width, fitted.height);
+            controls_.programName().c_str(), wanted.width, wanted.height, usable.width,
+            usable.height, fitted.width, fitted.height);
     }
     return fitted;
 }
@@ -322,13 +245,13 @@ void SdlBackend::openAudio() {
     audioTried_ = true;
     silenceAlsaMessages();
     std::string reason;
-    speaker_.pause(suspended_);
+    speaker_.pause(controls_.paused());
     if (!speaker_.start(reason)) {
-        std::fprintf(stderr, "%s: no audio device (%s); running silent\n", programName_.c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "%s: no audio device (%s); running silent\n",
+                     controls_.programName().c_str(), reason.c_str());
         return;
     }
-    applyVolume();
+    speaker_.setGain(controls_.speakerGain());
 }
 
 double SdlBackend::wallSeconds() const {
@@ -336,7 +259,7 @@ double SdlBackend::wallSeconds() const {
 }
 
 double SdlBackend::nowSeconds() {
-    return suspended_ ? suspendedAtSeconds_ : wallSeconds() - heldSeconds_;
+    return controls_.programSeconds(wallSeconds());
 }
 
 bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
@@ -367,14 +290,14 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         if (!open_) break;
         showTitle();
         checkWindowSize();
-        if (suspended_) {
+        if (controls_.paused()) {
             // Held: no wait returns, so no pass runs; the picture is still redrawn when the
             // window needs it, and window keys still work.
             if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
             framePending_ = false;
             const double wall = wallSeconds();
             const double wake =
-                std::min(title_.nextChangeSeconds(wall), wall + kPumpIntervalSeconds);
+                std::min(controls_.nextTitleChangeSeconds(wall), wall + kPumpIntervalSeconds);
             waitForDisplay(static_cast<int>(std::lround((wake - wall) * 1000.0)), keys);
             pumpPending_ = true;
             continue;
@@ -399,7 +322,8 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         double wakeSeconds = framePending_ && !frameWaits
                                  ? std::min(deadlineSeconds, nextFrameDueSeconds_)
                                  : deadlineSeconds;
-        wakeSeconds = std::min(wakeSeconds, title_.nextChangeSeconds(wallSeconds()) - heldSeconds_);
+        wakeSeconds = std::min(
+            wakeSeconds, controls_.programSeconds(controls_.nextTitleChangeSeconds(wallSeconds())));
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
         // never has to spin for the last fraction.
         const auto timeoutMs =
@@ -452,15 +376,14 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             break;
         case SDL_TEXTINPUT:
             // Nothing typed reaches the program while held, nor the key that ends the hold.
-            if (!suspended_ && !dropText_) typeText(event.text.text, keys);
+            if (!controls_.paused() && !dropText_) typeText(event.text.text, keys);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close();
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 capWindowSize();
-                sizeCheckPending_ = true;
-                sizeCheckSeconds_ = wallSeconds() + kSizeSettleSeconds;
+                controls_.windowResized(wallSeconds());
                 picture_->invalidate();
                 framePending_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -481,11 +404,10 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
         if (event.repeat == 0) doWindowAction(*action);
         return;
     }
-    if (suspended_) {
-        // Any other key ends the hold, as the old PC's Pause did, and is not delivered.
-        if (modifierKey(key)) return;
-        if (event.repeat == 0) resume();
-        dropText_ = true;
+    // While held, any other key ends the hold, as the old PC's Pause did, and is not delivered.
+    if (controls_.swallowsKey(modifierKey(key), event.repeat != 0, wallSeconds())) {
+        applyPause();
+        if (!modifierKey(key)) dropText_ = true;
         return;
     }
     // Keys with a character arrive as text input; these have none there.
@@ -534,34 +456,27 @@ bool SdlBackend::capWindowSize() {
 }
 
 void SdlBackend::doWindowAction(WindowAction action) {
-    switch (action) {
-        case WindowAction::ToggleFullscreen:
+    switch (controls_.act(action, wallSeconds())) {
+        case WindowRequest::None:
+            break;
+        case WindowRequest::ToggleFullscreen: {
             fullscreen_.set(window_, !fullscreen_.on());
             picture_->invalidate();
             framePending_ = true;
-            report(WindowSetting::Fullscreen);
+            const WindowSize size = fullscreen_.windowedSize(window_);
+            controls_.fullscreenChanged(fullscreen_.on(), size.width, size.height);
             break;
-        case WindowAction::SaveScreenshot:
+        }
+        case WindowRequest::SaveScreenshot:
             saveScreenshot();
             break;
-        case WindowAction::Suspend:
-            if (suspended_) {
-                resume();
-            } else {
-                suspend();
-            }
+        case WindowRequest::ApplyPause:
+            applyPause();
             break;
-        case WindowAction::ToggleMute:
-            toggleMute();
-            break;
-        case WindowAction::VolumeDown:
-            changeVolume(-1);
-            break;
-        case WindowAction::VolumeUp:
-            changeVolume(+1);
+        case WindowRequest::ApplySound:
+            applySound();
             break;
     }
-    titleStale_ = true;
     showTitle();
 }
 
@@ -590,7 +505,7 @@ void SdlBackend::saveScreenshot() {
         if (!png) problem = "cannot make a screenshot: " + error;
         // The first free name; one that a file takes meanwhile is never replaced.
         for (int copy = 1; png; ++copy) {
-            name = (folder / screenshotFileName(programName_, local, copy)).string();
+            name = (folder / controls_.screenshotName(local, copy)).string();
             if (std::filesystem::exists(name, fault)) continue;
             AtomicFile file;
             problem = file.open(name, false);
@@ -600,88 +515,35 @@ void SdlBackend::saveScreenshot() {
             if (file.commitErrno() != EEXIST) break;
         }
     }
-    const double wall = wallSeconds();
-    if (problem.empty()) {
-        std::fprintf(stderr, "%s: screenshot %s\n", programName_.c_str(), name.c_str());
-        title_.showMessage("screenshot " + shortPath(name, env.home), wall);
-    } else {
-        std::fprintf(stderr, "%s: no screenshot: %s\n", programName_.c_str(), problem.c_str());
-        title_.showMessage("no screenshot: " + problem, wall);
-    }
+    controls_.screenshotSaved(name, problem, env.home, wallSeconds());
 }
 
-void SdlBackend::applyVolume() {
-    speaker_.setGain(muted_ ? 0.0f : volumeGain(volumePercent_));
-}
-
-void SdlBackend::changeVolume(int steps) {
-    volumePercent_ = steppedVolume(volumePercent_, steps);
-    // Turning the volume is meant to be heard.
-    if (muted_) toggleMute();
-    applyVolume();
-    report(WindowSetting::Volume);
-    title_.showMessage("volume " + std::to_string(volumePercent_) + " %", wallSeconds());
-}
-
-void SdlBackend::toggleMute() {
-    muted_ = !muted_;
+void SdlBackend::applySound() {
     // Started without sound, the speaker opens when first wanted; what was queued meanwhile
     // is long past.
-    if (!muted_ && !audioTried_) {
+    if (!controls_.muted() && !audioTried_) {
         speaker_.clear();
         openAudio();
     }
-    applyVolume();
-    std::string message =
-        muted_ ? "sound off" : "sound on, volume " + std::to_string(volumePercent_) + " %";
-    if (!muted_ && !speaker_.available()) message = "no audio device";
-    title_.showMessage(message, wallSeconds());
-    report(WindowSetting::Mute);
+    speaker_.setGain(controls_.speakerGain());
+    controls_.soundApplied(speaker_.available(), wallSeconds());
 }
 
-void SdlBackend::suspend() {
-    suspendedAtSeconds_ = nowSeconds();
-    suspended_ = true;
-    speaker_.pause(true);
-    title_.setPaused(true);
-    titleStale_ = true;
-}
-
-void SdlBackend::resume() {
-    heldSeconds_ = wallSeconds() - suspendedAtSeconds_;
-    suspended_ = false;
-    speaker_.pause(false);
-    title_.setPaused(false);
-    titleStale_ = true;
-}
-
-void SdlBackend::report(WindowSetting what) {
-    if (!onChange_) return;
-    const WindowSize size = fullscreen_.windowedSize(window_);
-    onChange_(what, {size.width, size.height, fullscreen_.on(), volumePercent_, muted_});
+void SdlBackend::applyPause() {
+    speaker_.pause(controls_.paused());
 }
 
 void SdlBackend::checkWindowSize() {
-    if (!sizeCheckPending_ || wallSeconds() < sizeCheckSeconds_) return;
-    sizeCheckPending_ = false;
-    // Fullscreen sizes are the display's, not the window's.
-    if (fullscreen_.on()) return;
+    if (!controls_.sizeCheckDue(wallSeconds())) return;
     const WindowSize size = fullscreen_.windowedSize(window_);
-    if (size == reportedSize_) return;
-    reportedSize_ = size;
-    report(WindowSetting::Size);
+    controls_.sizeSettled(fullscreen_.on(), size.width, size.height);
 }
 
 void SdlBackend::showTitle() {
     // Called at every wake-up: only a window key or a message running out changes the title.
-    const double wall = wallSeconds();
-    if (!titleStale_ && wall < titleDueSeconds_) return;
-    titleStale_ = false;
-    titleDueSeconds_ = title_.nextChangeSeconds(wall);
-    std::string text = title_.text(wall);
-    if (text == shownTitle_) return;
-    shownTitle_ = std::move(text);
-    SDL_SetWindowTitle(window_, shownTitle_.c_str());
+    if (std::optional<std::string> text = controls_.changedTitle(wallSeconds())) {
+        SDL_SetWindowTitle(window_, text->c_str());
+    }
 }
 
 void SdlBackend::close() {
@@ -700,7 +562,7 @@ bool windowKeepsSettings() {
 }
 
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error) {
-    auto backend = std::make_unique<SdlBackend>();
+    auto backend = std::make_unique<SdlBackend>(options);
     if (!backend->start(options, error)) return nullptr;
     return backend;
 }

@@ -8,8 +8,9 @@
 
 #include "backends/sdl/screenshot_folder.h"
 #include "backends/sdl/window_keys.h"
-#include "backends/sdl/window_title.h"
 #include "backends/window/window_backend.h"
+#include "backends/window/window_controls.h"
+#include "backends/window/window_title.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "backends/sdl/window_title.h"
+#include "backends/window/window_title.h"
 
 #include <limits>
 

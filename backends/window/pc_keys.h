@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The old PC's keys that have no printable character, as the program reads them: Enter,
+// Backspace, Escape and Tab are control codes; the others are "\0" and their BIOS scan code.
+struct PcKey {
+    std::string_view sdlName;  // SDL's name for the key ("Up", "Return")
+    std::string_view domName;  // the browser's KeyboardEvent.key ("ArrowUp", "Enter"); "" when
+                               // the page leaves the key to the browser
+    std::string_view text;     // the key text the program reads
+};
+
+// Every such key, once; both windows read their keys from it.
+std::span<const PcKey> pcKeys();
+
+// The key text for the key SDL names `sdlName`, or for the browser's `domName`; nothing for a
+// key that is not in the table.
+std::optional<std::string_view> pcKeyTextOfSdlName(std::string_view sdlName);
+std::optional<std::string_view> pcKeyTextOfDomName(std::string_view domName);

@@ -1,0 +1,173 @@
+// The window's controls on a clock the test moves: Pause and the program's clock, the sound
+// keys, the title's messages and the settings reports, with no window and no waiting.
+#include "backends/window/window_controls.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/window/pc_keys.h"
+
+namespace {
+
+struct Report {
+    WindowSetting what;
+    WindowState now;
+};
+
+struct Controls {
+    std::vector<Report> reports;
+    WindowControls controls;
+    explicit Controls(int volumePercent = 100)
+        : controls([&] {
+              WindowOptions options;
+              options.state.volumePercent = volumePercent;
+              options.programName = "morvax";
+              options.title = "Morvax Nightfall";
+              options.onChange = [this](WindowSetting what, const WindowState& now) {
+                  reports.push_back({what, now});
+              };
+              return options;
+          }()) {}
+};
+
+TEST(WindowControlsPause, TheClockStandsWhilePausedAndOnlyARealKeyGoesOn) {
+    Controls c;
+    WindowControls& w = c.controls;
+    EXPECT_DOUBLE_EQ(w.programSeconds(2.0), 2.0);
+    EXPECT_FALSE(w.swallowsKey(false, false, 2.0));  // not paused: the program's key
+
+    EXPECT_EQ(w.act(WindowAction::Suspend, 2.0), WindowRequest::ApplyPause);
+    EXPECT_TRUE(w.paused());
+    EXPECT_EQ(w.changedTitle(2.0), "Morvax Nightfall - paused (any key goes on)");
+    EXPECT_DOUBLE_EQ(w.programSeconds(9.0), 2.0);
+    // A modifier alone and a held key's repeat are swallowed and leave it paused.
+    EXPECT_TRUE(w.swallowsKey(true, false, 5.0));
+    EXPECT_TRUE(w.swallowsKey(false, true, 6.0));
+    EXPECT_TRUE(w.paused());
+    // Any other key ends the pause and is swallowed too; the clock goes on from where it stood.
+    EXPECT_TRUE(w.swallowsKey(false, false, 12.0));
+    EXPECT_FALSE(w.paused());
+    EXPECT_DOUBLE_EQ(w.programSeconds(12.0), 2.0);
+    EXPECT_DOUBLE_EQ(w.programSeconds(13.5), 3.5);
+    EXPECT_EQ(w.changedTitle(12.0), "Morvax Nightfall");
+
+    // A second pause, ended by the Pause key itself, adds its time to what is kept off.
+    w.act(WindowAction::Suspend, 14.0);
+    EXPECT_DOUBLE_EQ(w.programSeconds(20.0), 4.0);
+    EXPECT_EQ(w.act(WindowAction::Suspend, 21.0), WindowRequest::ApplyPause);
+    EXPECT_FALSE(w.paused());
+    EXPECT_DOUBLE_EQ(w.programSeconds(22.0), 5.0);
+    EXPECT_TRUE(c.reports.empty());  // pausing is no setting
+}
+
+TEST(WindowControlsSound, MuteAndVolumeKeysSayWhatTheyDidAndReportIt) {
+    Controls c(70);
+    WindowControls& w = c.controls;
+    EXPECT_FLOAT_EQ(w.speakerGain(), volumeGain(70));
+
+    EXPECT_EQ(w.act(WindowAction::ToggleMute, 1.0), WindowRequest::ApplySound);
+    w.soundApplied(true, 1.0);
+    EXPECT_TRUE(w.muted());
+    EXPECT_FLOAT_EQ(w.speakerGain(), 0.0f);
+    EXPECT_EQ(w.changedTitle(1.0), "Morvax Nightfall - sound off");
+
+    // A volume key while muted turns the sound on: both are reported, the volume is said.
+    EXPECT_EQ(w.act(WindowAction::VolumeDown, 2.0), WindowRequest::ApplySound);
+    w.soundApplied(true, 2.0);
+    EXPECT_FALSE(w.muted());
+    EXPECT_EQ(w.volumePercent(), 60);
+    EXPECT_EQ(w.changedTitle(2.0), "Morvax Nightfall - volume 60 %");
+
+    // Turning the sound on where there is no device says so instead.
+    w.act(WindowAction::ToggleMute, 3.0);
+    w.soundApplied(false, 3.0);
+    w.act(WindowAction::ToggleMute, 4.0);
+    EXPECT_EQ(w.changedTitle(4.0), "Morvax Nightfall - sound on, volume 60 %");
+    w.soundApplied(false, 4.0);
+    EXPECT_EQ(w.changedTitle(4.0), "Morvax Nightfall - no audio device");
+    w.act(WindowAction::VolumeUp, 5.0);
+    w.soundApplied(false, 5.0);  // a volume key's own message stays
+    EXPECT_EQ(w.changedTitle(5.0), "Morvax Nightfall - volume 70 %");
+
+    struct Expected {
+        WindowSetting what;
+        bool mute;
+        int volumePercent;
+    };
+    const std::vector<Expected> expected = {
+        {WindowSetting::Mute, true, 70},    {WindowSetting::Mute, false, 60},
+        {WindowSetting::Volume, false, 60}, {WindowSetting::Mute, true, 60},
+        {WindowSetting::Mute, false, 60},   {WindowSetting::Volume, false, 70},
+    };
+    ASSERT_EQ(c.reports.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.reports[i].what, expected[i].what);
+        EXPECT_EQ(c.reports[i].now.mute, expected[i].mute);
+        EXPECT_EQ(c.reports[i].now.volumePercent, expected[i].volumePercent);
+    }
+}
+
+TEST(WindowControlsTitle, AMessageRunsOutAndTheTitleIsHandedOutOnlyWhenItChanges) {
+    Controls c;
+    WindowControls& w = c.controls;
+    EXPECT_EQ(w.changedTitle(0.0), std::nullopt);  // the window opened with it
+    w.showMessage("line 3: unknown key \"Rigth\"", 1.0);
+    EXPECT_EQ(w.changedTitle(1.0), "Morvax Nightfall - line 3: unknown key \"Rigth\"");
+    EXPECT_EQ(w.changedTitle(2.0), std::nullopt);
+    EXPECT_DOUBLE_EQ(w.nextTitleChangeSeconds(2.0), 1.0 + WindowTitle::kMessageSeconds);
+    EXPECT_EQ(w.changedTitle(1.0 + WindowTitle::kMessageSeconds), "Morvax Nightfall");
+    EXPECT_GT(w.nextTitleChangeSeconds(10.0), 1e300);
+
+    // The screenshot's message, with the home folder shortened; stderr has the whole path.
+    w.screenshotSaved("/home/u/Bilder/morvax-1.png", "", "/home/u", 20.0);
+    EXPECT_EQ(w.changedTitle(20.0), "Morvax Nightfall - screenshot ~/Bilder/morvax-1.png");
+    w.screenshotSaved("", "cannot make /x: Permission denied", "/home/u", 21.0);
+    EXPECT_EQ(w.changedTitle(21.0),
+              "Morvax Nightfall - no screenshot: cannot make /x: Permission denied");
+}
+
+TEST(WindowControlsSize, ANewSizeIsReportedOnceItHasStoodAndNeverInFullscreen) {
+    Controls c;
+    WindowControls& w = c.controls;
+    w.opened(640, 480);
+    w.windowResized(1.0);
+    EXPECT_FALSE(w.sizeCheckDue(1.0 + WindowControls::kSizeSettleSeconds / 2));
+    ASSERT_TRUE(w.sizeCheckDue(1.0 + WindowControls::kSizeSettleSeconds));
+    w.sizeSettled(false, 640, 480);  // dragged back to where it was: nothing changed
+    EXPECT_FALSE(w.sizeCheckDue(5.0));
+    EXPECT_TRUE(c.reports.empty());
+
+    w.windowResized(6.0);
+    w.sizeSettled(false, 1280, 960);
+    w.windowResized(7.0);
+    w.sizeSettled(true, 1280, 960);  // fullscreen: the display's size, not the user's
+    w.fullscreenChanged(true, 1280, 960);
+    ASSERT_EQ(c.reports.size(), 2u);
+    EXPECT_EQ(c.reports[0].what, WindowSetting::Size);
+    EXPECT_EQ(c.reports[0].now.width, 1280);
+    EXPECT_EQ(c.reports[0].now.height, 960);
+    EXPECT_EQ(c.reports[1].what, WindowSetting::Fullscreen);
+    EXPECT_TRUE(c.reports[1].now.fullscreen);
+    EXPECT_EQ(c.reports[1].now.width, 1280);
+}
+
+// The one key table: each name is SDL's for a key, each key text the program's.
+TEST(PcKeys, EveryNameIsSdlsAndEveryTextAKeyOfTheProgram) {
+    for (const PcKey& key : pcKeys()) {
+        SCOPED_TRACE(std::string(key.sdlName));
+        const std::string name(key.sdlName);
+        EXPECT_NE(SDL_GetKeyFromName(name.c_str()), SDLK_UNKNOWN);
+        EXPECT_EQ(pcKeyTextOfSdlName(key.sdlName), key.text);
+        ASSERT_FALSE(key.text.empty());
+        // One control code, or "\0" and a scan code.
+        EXPECT_TRUE(key.text.size() == 1 ? key.text[0] < 0x20 : key.text[0] == '\0');
+    }
+    EXPECT_EQ(pcKeyTextOfSdlName("P"), std::nullopt);
+    EXPECT_EQ(pcKeyTextOfDomName(""), std::nullopt);
+}
+
+}  // namespace
