@@ -1,15 +1,7 @@
 #pragma once
 
 #include "game/engine/game_state.h"
-
-// Which side a jump left the room by, if a step of it reached an exit column.
-enum class Edge { None, Left, Right };
-
-// The exit edges a room has; a jump step onto such an edge column leaves at once.
-struct EdgeExits {
-    bool left = false;
-    bool right = false;
-};
+#include "game/engine/room_graph.h"
 
 // setTextColour(15) and the figure's glyph at its cell.
 void printFigure(Game& g);

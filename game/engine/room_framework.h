@@ -39,21 +39,13 @@ inline constexpr ColumnRule columnAbove(int c) {
     return {ColumnRule::Kind::Above, c};
 }
 
-// The column limits of "p", "o", "a", "q" in one room, and its edge exits.
+// The column limits of "p", "o", "a", "q" in one room; a key without a limit moves anywhere.
 struct MoveLimits {
     ColumnRule walkRight;
     ColumnRule walkLeft;
     ColumnRule jumpLeft;
     ColumnRule jumpRight;
-    EdgeExits exits;
 };
-
-// The limits of every room, and where each edge leads.
-const MoveLimits& moveLimitsOf(RoomId room);
-// The room beyond an edge (the caller has checked that the edge is an exit of `room`).
-RoomId roomBeyond(RoomId room, Edge edge);
-// The exit rule: the figure to (22, 2) or (22, 79) and the room beyond entered.
-Transfer leaveBy(Game& g, RoomId room, Edge edge);
 
 // One end-of-pass test of a room: an edge, or the figure's cell in a column with an action.
 // An action may decline (return nothing), as a trap that is not armed does.
@@ -83,8 +75,9 @@ struct LeverKey {
 
 // What a room adds to the shared pass.
 struct RoomRules {
-    RoomId room = RoomId::Room1;
-    std::optional<LeverKey> lever;         // rooms 3 and 6
+    RoomId room = RoomId::Room1;           // its edges' exits are the room graph's
+    MoveLimits moves;                      // under which columns the movement keys act
+    std::optional<LeverKey> lever;         // if the room has one
     std::span<const EndOfPassTest> tests;  // in the room's own order
     // The per-pass random event, after the tests; a bolt out of the sky may end the pass.
     std::optional<Transfer> (*event)(Game&) = nullptr;

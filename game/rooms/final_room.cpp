@@ -1,7 +1,6 @@
 // The final corridor after room 10: no hazards, its right edge leads out of the cemetery.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/stone_floor.h"
 #include "game/rooms/rooms.h"
 
@@ -13,9 +12,17 @@ constexpr std::array<EndOfPassTest, 2> kTests{{
     rightEdgeTest(),
 }};
 
-constexpr RoomRules kRules{RoomId::Final, std::nullopt, kTests, nullptr};
-
-}  // namespace
+// Neither jump works in the corridor.
+constexpr RoomRules kRules{
+    .room = RoomId::Final,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = anyColumn(),
+              .jumpLeft = never(),
+              .jumpRight = never()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 Transfer enterFinalRoom(Game& g) {
     Console& con = g.con;
@@ -27,3 +34,7 @@ Transfer enterFinalRoom(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kFinalRoom{"room final", enterFinalRoom, kRules};

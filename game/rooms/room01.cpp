@@ -1,7 +1,6 @@
 // Room 1: the entrance of the cemetery, where every game begins.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/brick_pillar.h"
 #include "game/objects/clouds.h"
 #include "game/objects/tombstones.h"
@@ -45,9 +44,17 @@ std::optional<Transfer> pupilEvent(Game& g) {
     return std::nullopt;
 }
 
-constexpr RoomRules kRules{RoomId::Room1, std::nullopt, kTests, pupilEvent};
-
-}  // namespace
+// The pillar keeps the figure from the left edge.
+constexpr RoomRules kRules{
+    .room = RoomId::Room1,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(2),
+              .jumpLeft = columnAbove(5),
+              .jumpRight = anyColumn()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = pupilEvent,
+};
 
 Transfer enterRoom1(Game& g) {
     g.con.clearScreen();
@@ -66,3 +73,7 @@ Transfer enterRoom1(Game& g) {
     drawBrickPost(g, kRoom1Pillar);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom1{"room 1", enterRoom1, kRules};

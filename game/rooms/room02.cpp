@@ -1,7 +1,6 @@
 // Room 2: between room 1 and room 3, with random lightning and the shaft down to room 4.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/clouds.h"
 #include "game/objects/crackle.h"
 #include "game/objects/shaft.h"
@@ -65,9 +64,16 @@ std::optional<Transfer> lightningEvent(Game& g) {
     return std::nullopt;
 }
 
-constexpr RoomRules kRules{RoomId::Room2, std::nullopt, kTests, lightningEvent};
-
-}  // namespace
+constexpr RoomRules kRules{
+    .room = RoomId::Room2,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = anyColumn(),
+              .jumpRight = anyColumn()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = lightningEvent,
+};
 
 Transfer enterRoom2(Game& g) {
     Console& con = g.con;
@@ -85,3 +91,7 @@ Transfer enterRoom2(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom2{"room 2", enterRoom2, kRules};

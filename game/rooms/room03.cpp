@@ -1,7 +1,6 @@
 // Room 3: the moonlit dead end with the lever that opens room 2's shaft.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/brick_pillar.h"
 #include "game/objects/cage_trap.h"
 #include "game/objects/house.h"
@@ -28,9 +27,17 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
     cellTest(27, cageTrap),
 }};
 
-constexpr RoomRules kRules{RoomId::Room3, LeverKey{flipRoom3Lever}, kTests, nullptr};
-
-}  // namespace
+// The wall at column 42 stops walking at the lever's column 38 and jumping from column 35 on.
+constexpr RoomRules kRules{
+    .room = RoomId::Room3,
+    .moves = {.walkRight = columnBelow(38),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = anyColumn(),
+              .jumpRight = columnBelow(35)},
+    .lever = LeverKey{flipRoom3Lever},
+    .tests = kTests,
+    .event = nullptr,
+};
 
 Transfer enterRoom3(Game& g) {
     Console& con = g.con;
@@ -48,3 +55,7 @@ Transfer enterRoom3(Game& g) {
     drawTombstone(g, kRoom3Tombstone7);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom3{"room 3", enterRoom3, kRules};

@@ -1,7 +1,6 @@
 // Room 4: the vault under room 2's shaft, hub of the lower rooms, with three ring traps.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/ring_trap.h"
 #include "game/rooms/rooms.h"
 
@@ -15,7 +14,16 @@ constexpr std::array<EndOfPassTest, 5> kTests{{
     leftEdgeTest(),
 }};
 
-constexpr RoomRules kRules{RoomId::Room4, std::nullopt, kTests, nullptr};
+constexpr RoomRules kRules{
+    .room = RoomId::Room4,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = anyColumn(),
+              .jumpRight = anyColumn()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 constexpr int kCeilingSpeckles = 200;
 
@@ -36,8 +44,6 @@ void fallFromTheShaft(Game& g) {
     g.con.playTone(kLandingHz, kLandingTicks);
     g.progress.shaftFallPending = 0;
 }
-
-}  // namespace
 
 Transfer enterRoom4(Game& g) {
     Console& con = g.con;
@@ -61,3 +67,7 @@ Transfer enterRoom4(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom4{"room 4", enterRoom4, kRules};

@@ -1,7 +1,6 @@
 // Room 5: the low tunnel left of room 4, ending at the teleporter to room 7.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/ring_trap.h"
 #include "game/objects/teleporter.h"
 #include "game/rooms/rooms.h"
@@ -32,11 +31,19 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
     cellTest(42, teleporter),
 }};
 
-constexpr RoomRules kRules{RoomId::Room5, std::nullopt, kTests, nullptr};
+// Neither jump works in the tunnel; walking left stops on the pad in column 42.
+constexpr RoomRules kRules{
+    .room = RoomId::Room5,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(42),
+              .jumpLeft = never(),
+              .jumpRight = never()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 constexpr int kWallSpeckles = 300;
-
-}  // namespace
 
 Transfer enterRoom5(Game& g) {
     Console& con = g.con;
@@ -56,3 +63,7 @@ Transfer enterRoom5(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom5{"room 5", enterRoom5, kRules};

@@ -2,7 +2,6 @@
 // face that strikes two ground cells.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/crackle.h"
 #include "game/objects/lever.h"
 #include "game/objects/pupil.h"
@@ -138,9 +137,17 @@ void flipRoom6Lever(Game& g) {
     if (g.progress.room6LeverDown == 1) g.progress.room5TrapArmed = 0;
 }
 
-constexpr RoomRules kRules{RoomId::Room6, LeverKey{flipRoom6Lever}, kTests, pupilEvent};
-
-}  // namespace
+// The wall at column 42 stops walking at the lever's column 38 and jumping from column 35 on.
+constexpr RoomRules kRules{
+    .room = RoomId::Room6,
+    .moves = {.walkRight = columnBelow(38),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = anyColumn(),
+              .jumpRight = columnBelow(35)},
+    .lever = LeverKey{flipRoom6Lever},
+    .tests = kTests,
+    .event = pupilEvent,
+};
 
 Transfer enterRoom6(Game& g) {
     Console& con = g.con;
@@ -166,3 +173,7 @@ Transfer enterRoom6(Game& g) {
     con.drawLine(168, 309, 176, 309, 2);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom6{"room 6", enterRoom6, kRules};

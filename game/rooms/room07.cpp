@@ -1,7 +1,6 @@
 // Room 7: where room 5's teleporter delivers the figure, by a house out of its reach.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/house.h"
 #include "game/objects/teleporter.h"
 #include "game/objects/tombstones.h"
@@ -14,9 +13,17 @@ constexpr std::array<EndOfPassTest, 2> kTests{{
     cellTest(65, tombCrossHazard<kRoom7Cross65>),
 }};
 
-constexpr RoomRules kRules{RoomId::Room7, std::nullopt, kTests, nullptr};
-
-}  // namespace
+// The figure cannot go back left of the arrival pad.
+constexpr RoomRules kRules{
+    .room = RoomId::Room7,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(32),
+              .jumpLeft = columnAbove(37),
+              .jumpRight = columnAbove(33)},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 Transfer enterRoom7(Game& g) {
     Console& con = g.con;
@@ -30,3 +37,7 @@ Transfer enterRoom7(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom7{"room 7", enterRoom7, kRules};

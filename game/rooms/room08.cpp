@@ -1,7 +1,6 @@
 // Room 8: between rooms 7 and 9, over a buried coffin whose cage springs on columns 40 to 42.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/cage_trap.h"
 #include "game/objects/tombstones.h"
 #include "game/rooms/rooms.h"
@@ -23,9 +22,16 @@ constexpr std::array<EndOfPassTest, 7> kTests{{
     cellTest(73, tombCrossHazard<kRoom8Cross73>),
 }};
 
-constexpr RoomRules kRules{RoomId::Room8, std::nullopt, kTests, nullptr};
-
-}  // namespace
+constexpr RoomRules kRules{
+    .room = RoomId::Room8,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = anyColumn(),
+              .jumpRight = anyColumn()},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 Transfer enterRoom8(Game& g) {
     Console& con = g.con;
@@ -47,3 +53,7 @@ Transfer enterRoom8(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom8{"room 8", enterRoom8, kRules};

@@ -2,7 +2,6 @@
 #include <array>
 #include <string_view>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/teleporter.h"
 #include "game/objects/tombstones.h"
 #include "game/rooms/rooms.h"
@@ -58,7 +57,17 @@ std::optional<Transfer> armEvent(Game& g) {
     return std::nullopt;
 }
 
-constexpr RoomRules kRules{RoomId::Room9, std::nullopt, kTests, armEvent};
+// The figure cannot get past the pad in column 42.
+constexpr RoomRules kRules{
+    .room = RoomId::Room9,
+    .moves = {.walkRight = columnBelow(42),
+              .walkLeft = columnAbove(1),
+              .jumpLeft = columnBelow(42),
+              .jumpRight = columnBelow(38)},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = armEvent,
+};
 
 // Character 0 prints as a blank cell between the two names.
 constexpr std::string_view kMessageLine1 = "Hey, das ist ja QUORVIN\0ZELLMAR !"sv;
@@ -80,8 +89,6 @@ void hangedManMessage(Game& g) {
     con.fillBox(0, 100, 300, 290, 0);
     g.progress.hangedManMessagePending = 0;
 }
-
-}  // namespace
 
 Transfer enterRoom9(Game& g) {
     Console& con = g.con;
@@ -119,3 +126,7 @@ Transfer enterRoom9(Game& g) {
     if (g.progress.hangedManMessagePending == 1) hangedManMessage(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom9{"room 9", enterRoom9, kRules};

@@ -1,7 +1,6 @@
 // Room 10: the stone chamber after room 9's teleporter, with four ceiling crushers.
 #include <array>
 
-#include "game/engine/room_framework.h"
 #include "game/objects/ceiling_crusher.h"
 #include "game/objects/stone_floor.h"
 #include "game/objects/teleporter.h"
@@ -17,7 +16,17 @@ constexpr std::array<EndOfPassTest, 5> kTests{{
     cellTest(78, ceilingCrusherHazard<kRoom10Crusher78>),
 }};
 
-constexpr RoomRules kRules{RoomId::Room10, std::nullopt, kTests, nullptr};
+// The figure cannot go back left of the arrival pad.
+constexpr RoomRules kRules{
+    .room = RoomId::Room10,
+    .moves = {.walkRight = anyColumn(),
+              .walkLeft = columnAbove(32),
+              .jumpLeft = columnAbove(37),
+              .jumpRight = columnAbove(33)},
+    .lever = std::nullopt,
+    .tests = kTests,
+    .event = nullptr,
+};
 
 // The heap of rubble between the left wall and the arrival pad, solid dark grey.
 void drawRubbleHeap(Console& con) {
@@ -28,8 +37,6 @@ void drawRubbleHeap(Console& con) {
     con.drawLine(9, 307, 239, 307, 8);
     con.floodFill(50, 300, 8, 8);
 }
-
-}  // namespace
 
 Transfer enterRoom10(Game& g) {
     Console& con = g.con;
@@ -49,3 +56,7 @@ Transfer enterRoom10(Game& g) {
     printFigure(g);
     return runRoomLoop(g, kRules);
 }
+
+}  // namespace
+
+const Room kRoom10{"room 10", enterRoom10, kRules};

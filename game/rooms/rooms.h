@@ -1,18 +1,30 @@
 #pragma once
 
-#include "game/engine/game_state.h"
+#include <string_view>
 
-// Each room draws itself from scratch with the figure already placed, runs its loop and
-// returns where the game goes next.
-Transfer enterRoom1(Game& g);
-Transfer enterRoom2(Game& g);
-Transfer enterRoom3(Game& g);
-Transfer enterRoom4(Game& g);
-Transfer enterRoom5(Game& g);
-Transfer enterRoom6(Game& g);
-Transfer enterRoom7(Game& g);
-Transfer enterRoom8(Game& g);
-Transfer enterRoom9(Game& g);
-Transfer enterRoom10(Game& g);
+#include "game/engine/room_framework.h"
+
+// One room of the cemetery. Its entry draws it from scratch with the figure already placed,
+// runs its loop under its rules and returns where the game goes next.
+struct Room {
+    std::string_view traceName;
+    Transfer (*enter)(Game&);
+    const RoomRules& rules;
+};
+
+// Each room is defined in its own file.
+extern const Room kRoom1;
+extern const Room kRoom2;
+extern const Room kRoom3;
+extern const Room kRoom4;
+extern const Room kRoom5;
+extern const Room kRoom6;
+extern const Room kRoom7;
+extern const Room kRoom8;
+extern const Room kRoom9;
+extern const Room kRoom10;
 // The stone corridor after room 10, whose right edge wins the game.
-Transfer enterFinalRoom(Game& g);
+extern const Room kFinalRoom;
+
+// The room `id` names.
+const Room& roomOf(RoomId id);

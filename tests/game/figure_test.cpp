@@ -165,7 +165,7 @@ TEST(RoomGraph, EveryEdgeLeadsWhereTheMapSays) {
         {Final, Edge::Left, to(Room10)},    {Final, Edge::Right, Transfer::win()},
     }};
     for (const Case& c : cases) {
-        const EdgeExits exits = moveLimitsOf(c.room).exits;
+        const EdgeExits exits = exitsOf(c.room);
         const bool isExit = c.edge == Edge::Left ? exits.left : exits.right;
         const int room = static_cast<int>(c.room);
         const bool right = c.edge == Edge::Right;

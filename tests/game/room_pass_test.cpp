@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/engine/room_framework.h"
+#include "game/rooms/rooms.h"
 #include "services/screen_text.h"
 #include "tests/game/game_run.h"
 #include "tests/support/case_name.h"
@@ -71,7 +72,7 @@ class ColumnLimits : public testing::TestWithParam<LimitCase> {};
 // A refused key moves nothing and sounds nothing; an honoured walk is silent, a jump four tones.
 TEST_P(ColumnLimits, KeyActsOnlyWhereTheRoomAllowsIt) {
     const LimitCase& c = GetParam();
-    const RoomRules rules{c.room, std::nullopt, {}, nullptr};
+    const RoomRules rules{c.room, roomOf(c.room).rules.moves, std::nullopt, {}, nullptr};
     const PassOutcome out = onePass(rules, c.startCol, c.key);
     EXPECT_EQ(out.run.end.figureCol, c.endCol);
     EXPECT_EQ(out.run.end.figureRow, 22);
@@ -125,7 +126,7 @@ constexpr std::array<EndOfPassTest, 4> kOrderTests{{
 // The tests run in the room's order; one that declines lets the next run, the first that
 // transfers ends the pass before the event.
 TEST(EndOfPass, TestsRunInOrderUntilOneTransfers) {
-    const RoomRules rules{Room2, std::nullopt, kOrderTests, markEvent};
+    const RoomRules rules{Room2, kRoom2.rules.moves, std::nullopt, kOrderTests, markEvent};
     const PassOutcome out = onePass(rules, 19, "p");
     EXPECT_EQ(out.next, Transfer::death());
     const int declined = out.run.trace.indexOf("declined");
@@ -137,7 +138,7 @@ TEST(EndOfPass, TestsRunInOrderUntilOneTransfers) {
 
 // Without a key the tests still run and the event follows them.
 TEST(EndOfPass, PassWithoutAKeyStillTestsAndDrawsTheEvent) {
-    const RoomRules rules{Room2, std::nullopt, kOrderTests, markEvent};
+    const RoomRules rules{Room2, kRoom2.rules.moves, std::nullopt, kOrderTests, markEvent};
     const PassOutcome onHazard = onePass(rules, 20, "");
     EXPECT_EQ(onHazard.next, Transfer::death());
     const PassOutcome elsewhere = onePass(rules, 30, "");
@@ -155,7 +156,7 @@ constexpr std::array<EndOfPassTest, 4> kEdgeTests{{
 
 // A jump step on an exit column leaves from inside the jump: no more tones, no tests, no event.
 TEST(Exits, JumpLeavesAtTheStepThatReachesTheEdge) {
-    const RoomRules rules{Room2, std::nullopt, kEdgeTests, markEvent};
+    const RoomRules rules{Room2, kRoom2.rules.moves, std::nullopt, kEdgeTests, markEvent};
     const PassOutcome right = onePass(rules, 77, "q");
     EXPECT_EQ(right.next, Transfer::enterRoom(Room3));
     EXPECT_EQ(right.tones, 2);
@@ -174,7 +175,7 @@ TEST(Exits, JumpLeavesAtTheStepThatReachesTheEdge) {
 
 // A walk onto the edge is seen there and tested at the end of the same pass.
 TEST(Exits, WalkOntoTheEdgeLeavesAtTheEndOfThePass) {
-    const RoomRules rules{Room2, std::nullopt, kEdgeTests, markEvent};
+    const RoomRules rules{Room2, kRoom2.rules.moves, std::nullopt, kEdgeTests, markEvent};
     const PassOutcome out = onePass(rules, 79, "p");
     EXPECT_EQ(out.next, Transfer::enterRoom(Room3));
     EXPECT_TRUE(out.run.trace.has("declined"));
@@ -187,7 +188,8 @@ constexpr std::array<EndOfPassTest, 1> kLeverRoomTests{{cellTest(38, unreached)}
 
 // Space at the lever's column flips it and ends the pass; elsewhere space does nothing.
 TEST(Lever, SpaceAtColumn38FlipsAndEndsThePass) {
-    const RoomRules rules{Room3, LeverKey{markFlip}, kLeverRoomTests, markEvent};
+    const RoomRules rules{Room3, kRoom3.rules.moves, LeverKey{markFlip}, kLeverRoomTests,
+                          markEvent};
     const PassOutcome atLever = onePass(rules, 38, " ");
     EXPECT_TRUE(atLever.run.trace.has("flip"));
     EXPECT_FALSE(atLever.next.has_value());
@@ -198,7 +200,7 @@ TEST(Lever, SpaceAtColumn38FlipsAndEndsThePass) {
     EXPECT_FALSE(away.run.trace.has("flip"));
     EXPECT_TRUE(away.run.trace.has("event"));
 
-    const RoomRules noLever{Room3, std::nullopt, kLeverRoomTests, markEvent};
+    const RoomRules noLever{Room3, kRoom3.rules.moves, std::nullopt, kLeverRoomTests, markEvent};
     const PassOutcome plain = onePass(noLever, 38, " ");
     EXPECT_FALSE(plain.run.trace.has("flip"));
     EXPECT_EQ(plain.next, Transfer::title());
@@ -206,7 +208,7 @@ TEST(Lever, SpaceAtColumn38FlipsAndEndsThePass) {
 
 // The loop runs passes until one transfers, and gives up once the run has stopped.
 TEST(RoomLoop, RepeatsPassesUntilATransfer) {
-    const RoomRules rules{Room2, std::nullopt, kEdgeTests, nullptr};
+    const RoomRules rules{Room2, kRoom2.rules.moves, std::nullopt, kEdgeTests, nullptr};
     std::optional<Transfer> next;
     GameRunSettings settings;
     settings.keys = "pppp";
