@@ -26,9 +26,11 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
 
     HeadlessRun run;
     HeadlessBackend backend;
-    if (settings.traceFrames) {
-        backend.onPresent = [&run](int frameNumber, const Framebuffer&, int) {
-            run.trace.push_back("frame " + std::to_string(frameNumber));
+    if (settings.traceFrames || settings.onFrame) {
+        backend.onPresent = [&run, &settings, &backend](int frameNumber, const Framebuffer& screen,
+                                                        int background) {
+            if (settings.traceFrames) run.trace.push_back("frame " + std::to_string(frameNumber));
+            if (settings.onFrame) settings.onFrame(screen, background, backend.nowSeconds());
         };
     }
     Console console(backend, consoleSettings);

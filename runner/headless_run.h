@@ -25,6 +25,8 @@ struct HeadlessRunSettings {
     int settlePolls = 200;            // as --settle
     double pollIntervalSeconds = 0.001;
     bool traceFrames = false;  // add the "frame N" lines to the trace
+    // Sees each picture shown, with the virtual clock when it was shown.
+    std::function<void(const Framebuffer& screen, int background, double seconds)> onFrame;
     // Sees each trace line the program writes as it is written (the screen is then as the
     // line found it); frame lines do not pass here.
     std::function<void(std::string_view line)> onTrace;

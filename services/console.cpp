@@ -72,6 +72,7 @@ void Console::clearScreen() {
     if (stopped_) return;
     screen_.pixels.fill(0);
     changed_ = true;
+    drawingDone();
 }
 
 void Console::setTextColour(int colour) {
@@ -127,6 +128,7 @@ void Console::printAt(int row, int col, std::string_view text) {
         printCell(row, c, static_cast<std::uint8_t>(code));
         ++c;
     }
+    drawingDone();
 }
 
 void Console::drawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -154,6 +156,7 @@ void Console::drawLine(int x1, int y1, int x2, int y2, int colour) {
     }
     cursorX_ = x2;
     cursorY_ = y2;
+    drawingDone();
 }
 
 void Console::drawLine(int x1, int y1, int x2, int y2) {
@@ -176,6 +179,7 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour) {
     }
     cursorX_ = x2;
     cursorY_ = y2;
+    drawingDone();
 }
 
 void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -185,6 +189,7 @@ void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
     for (int y = top; y <= bottom; ++y) horizontalSpan(x1, x2, y, colour);
     cursorX_ = x2;
     cursorY_ = y2;
+    drawingDone();
 }
 
 void Console::drawEllipse(int x, int y, int r, int colour, double aspect) {
@@ -225,6 +230,7 @@ void Console::drawEllipse(int x, int y, int r, int colour, double aspect) {
     }
     cursorX_ = x;
     cursorY_ = y;
+    drawingDone();
 }
 
 void Console::floodFill(int x, int y, int paint, int border) {
@@ -272,6 +278,7 @@ void Console::floodFill(int x, int y, int paint, int border) {
             }
         }
     }
+    drawingDone();
 }
 
 void Console::floodFill(int x, int y, int paint) {
@@ -283,6 +290,28 @@ void Console::plotPoint(int x, int y, int colour) {
     setPixel(x, y, colour);
     cursorX_ = x;
     cursorY_ = y;
+    drawingDone();
+}
+
+void Console::beginVisibleDrawing() {
+    if (stopped_) return;
+    visibleDrawing_ = true;
+    // From when the pass that began it is due, as a tone would start.
+    drawingDueSeconds_ = std::max(backend_.nowSeconds(), passSeconds_);
+}
+
+void Console::endVisibleDrawing() {
+    visibleDrawing_ = false;
+}
+
+void Console::drawingDone() {
+    if (!visibleDrawing_ || stopped_) return;
+    presentIfChanged();
+    // The steps keep to their grid: a wait that wakes late does not slow the next one.
+    drawingDueSeconds_ =
+        std::max(drawingDueSeconds_, backend_.nowSeconds() - kVisibleDrawingSeconds) +
+        kVisibleDrawingSeconds;
+    waitUntil(drawingDueSeconds_);
 }
 
 // --- Keyboard -----------------------------------------------------------------------------

@@ -18,6 +18,12 @@ inline constexpr double kTimerClockHz = 1193182.0;
 inline constexpr double kTickSeconds = 65536.0 / kTimerClockHz;
 // The circle aspect that makes a circle look round on a 4:3 monitor at 640 x 350.
 inline constexpr double kDefaultAspect = 4.0 / 3.0 * 350.0 / 640.0;
+// How long one box, line or text took to draw where a picture builds up visibly. A PC/AT of
+// the late eighties with an EGA card drew a box or a screen-wide line through its BASIC's
+// graphics routines, pixel by pixel across four bit planes, in some 15 to 20 ms: the title's
+// 60 boxes and lines took about a second. 17 ms is also just longer than one refresh of a
+// 60 Hz display, so a window shows every step.
+inline constexpr double kVisibleDrawingSeconds = 0.017;
 
 // The frequency the speaker really sounds for a requested one: the nearest PIT divisor.
 double soundingFrequencyHz(double requestedHz);
@@ -58,6 +64,13 @@ class Console {
     void floodFill(int x, int y, int paint, int border);
     void floodFill(int x, int y, int paint);  // border = paint
     void plotPoint(int x, int y, int colour);
+    // Drawing takes no time of its own: the program's pictures appear whole. Between these
+    // two calls each drawing operation is shown as soon as it is done and then takes
+    // kVisibleDrawingSeconds of the clock, as drawing did on the old PC, so the picture
+    // builds up before the user's eyes. No poll is made meanwhile: keys typed wait in the
+    // type-ahead buffer.
+    void beginVisibleDrawing();
+    void endVisibleDrawing();
 
     // --- Keyboard -----------------------------------------------------------------------
     // The oldest waiting key ("" if none). Never waits for a key; a poll that finds none
@@ -110,6 +123,8 @@ class Console {
     void setPixel(int x, int y, int colour);
     void horizontalSpan(int x1, int x2, int y, int colour);
     void printCell(int row, int col, std::uint8_t code);
+    // After each drawing operation: shows it and lets its drawing time pass, while visible.
+    void drawingDone();
 
     Backend& backend_;
     ConsoleSettings settings_;
@@ -121,6 +136,8 @@ class Console {
     int cursorY_ = 0;
     bool changed_ = true;
     bool stopped_ = false;
+    bool visibleDrawing_ = false;
+    double drawingDueSeconds_ = 0.0;  // when the latest visible drawing is done
     std::function<void(std::string_view)> traceSink_;
     // Pace and sound timeline.
     double pollDeadline_ = 0.0;

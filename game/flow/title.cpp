@@ -58,12 +58,15 @@ void drawTitle(Game& g) {
     con.setBackground(1);
     con.clearScreen();
     newGameReset(g);
+    // The frame, the bands, the title and the stripe build up one after the other.
+    con.beginVisibleDrawing();
     drawRainbowFrame(g, 300);
     for (int k = 1; k <= 15; ++k) con.drawLine(16, 50 + k, 614, 50 + k, k);
     for (int k = 1; k <= 15; ++k) con.drawLine(16, 250 - k, 614, 250 - k, k);
     con.setTextColour(14);
     con.printAt(3, 30, "MORVAX NIGHTFALL");
     for (int k = 2; k <= 15; ++k) con.drawLine(304 + k, 249, 304 + k, 284, k);
+    con.endVisibleDrawing();
     con.setTextColour(14);
     con.printAt(20, 4, kCreditLine);
     for (const MenuEntry& entry : kMenu) {

@@ -33,6 +33,7 @@ GameRun runWith(const GameRunSettings& settings, const std::function<void(Game&,
     headless.settlePolls = settings.settlePolls;
     headless.pollIntervalSeconds = kIdlePassSeconds;
     headless.traceFrames = settings.traceFrames;
+    headless.onFrame = settings.onFrame;
     if (!settings.momentAt.empty()) {
         headless.onTrace = [&](std::string_view line) {
             if (live && !result.atMoment && line == settings.momentAt) {

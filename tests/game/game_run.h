@@ -34,6 +34,8 @@ struct GameRunSettings {
     std::string momentAt;              // keep the game at the first trace line equal to this
     bool follow = false;               // runRoom: run on with what the room returns
     bool traceFrames = false;          // add a "frame N" line for every picture shown
+    // Sees every picture shown, with the virtual clock when it was shown.
+    std::function<void(const Framebuffer& screen, int background, double seconds)> onFrame;
 };
 
 struct GameRun {

@@ -40,6 +40,30 @@ TEST(ToShaftRecording, ReachesRoom4AliveWithTheLeverDown) {
     EXPECT_GT(run.trace.indexOf("room 4", fallStart), fallStart);
 }
 
+// Every tone, key, room and event of the winning game, poll for poll, as it was first recorded:
+// what draws pictures visibly (the title's build-up) adds pictures but never a poll.
+TEST(WinRecording, ReplaysToTheRecordedTraceApartFromItsPictures) {
+    const KeyScript script = loadRecording("win.rec");
+    ASSERT_FALSE(script.empty());
+    const GameRun run = runWholeGame({.script = script, .traceFrames = true});
+    std::vector<std::string> withoutFrames;
+    int frames = 0;
+    for (const std::string& line : run.trace.lines) {
+        if (line.starts_with("frame ")) {
+            ++frames;
+        } else {
+            withoutFrames.push_back(line);
+        }
+    }
+    std::ifstream in(std::string(MORVAX_SOURCE_DIR) + "/tests/fixtures/win.trace");
+    std::vector<std::string> recorded;
+    for (std::string line; std::getline(in, line);) recorded.push_back(line);
+    ASSERT_EQ(recorded.size(), 1293u);
+    EXPECT_EQ(withoutFrames, recorded);
+    // 1191 pictures, and the 60 of each of the two titles' build-ups.
+    EXPECT_EQ(frames, 1191 + 2 * 60);
+}
+
 TEST(WinRecording, WalksThroughEveryRoomToTheWinAndTheTitle) {
     const KeyScript script = loadRecording("win.rec");
     ASSERT_FALSE(script.empty());

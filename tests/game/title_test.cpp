@@ -44,6 +44,86 @@ TEST(Title, ShowsTheTitleCreditMenuAndNote) {
     EXPECT_EQ(s.at(305, 270), 0);
 }
 
+struct ShownFrame {
+    Framebuffer screen;
+    double seconds;
+};
+
+// One drawing of the build-up: the first pixel it draws and that pixel's colour.
+struct BuildStep {
+    std::string what;
+    int x;
+    int y;
+    int colour;
+};
+
+// The frame's boxes, the bands, the title and the stripe, in the order they are drawn.
+std::vector<BuildStep> buildSteps(const Framebuffer& finished) {
+    std::vector<BuildStep> steps;
+    for (int k = 1; k <= 15; ++k) steps.push_back({"box " + std::to_string(k), k, k, k});
+    for (int k = 1; k <= 15; ++k) {
+        steps.push_back({"upper band " + std::to_string(k), 16, 50 + k, k});
+    }
+    for (int k = 1; k <= 15; ++k) {
+        steps.push_back({"lower band " + std::to_string(k), 16, 250 - k, k});
+    }
+    // The title's first lit pixel: in the first cell of row 3's text, column 30.
+    BuildStep title{"title", -1, -1, 14};
+    for (int y = 28; y < 42 && title.x < 0; ++y) {
+        for (int x = 232; x < 240 && title.x < 0; ++x) {
+            if (finished.at(x, y) == 14) title = {"title", x, y, 14};
+        }
+    }
+    steps.push_back(title);
+    for (int k = 2; k <= 15; ++k) steps.push_back({"stripe " + std::to_string(k), 304 + k, 249, k});
+    return steps;
+}
+
+// Steps 3 to 7 of the title are shown drawing by drawing, each for the same short time; the
+// credit line, the menu and the note come whole with the last picture.
+TEST(Title, FrameBandsTitleAndStripeBuildUpOneDrawingAPicture) {
+    std::vector<ShownFrame> frames;
+    GameRunSettings settings;
+    settings.onFrame = [&frames](const Framebuffer& screen, int, double seconds) {
+        frames.push_back({screen, seconds});
+    };
+    const GameRun run = runGameFrom(Transfer::title(), settings);
+    const std::vector<BuildStep> steps = buildSteps(run.end.screen);
+    ASSERT_EQ(steps.size(), 60u);
+    ASSERT_GE(steps[45].x, 0) << "no lit pixel of the title";
+    ASSERT_EQ(frames.size(), steps.size() + 1);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const BuildStep& step = steps[i];
+        EXPECT_EQ(frames[i].screen.at(step.x, step.y), step.colour) << step.what << " drawn";
+        if (i > 0) {
+            EXPECT_NE(frames[i - 1].screen.at(step.x, step.y), step.colour)
+                << step.what << " before its picture";
+        }
+        if (i + 1 < steps.size()) {
+            const BuildStep& next = steps[i + 1];
+            EXPECT_NE(frames[i].screen.at(next.x, next.y), next.colour)
+                << next.what << " with " << step.what;
+        }
+        EXPECT_EQ(readCells(frames[i].screen, 8, 31, 13), "             ") << step.what;
+    }
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].seconds - frames[i - 1].seconds, kVisibleDrawingSeconds, 1e-9)
+            << "picture " << i;
+    }
+    // The whole build-up lasts about a second, and the finished title is the last picture.
+    EXPECT_NEAR(frames.back().seconds - frames.front().seconds, 1.02, 1e-9);
+    EXPECT_EQ(frames.back().screen.pixels, run.end.screen.pixels);
+    EXPECT_TRUE(arrowsOn(frames.back().screen, 8));
+    EXPECT_EQ(readCells(frames[59].screen, 3, 30, 16), "MORVAX NIGHTFALL");
+}
+
+// The build-up makes no poll: a key given to the first poll acts at once after it.
+TEST(Title, TheFirstPollAfterTheBuildUpTakesTheKey) {
+    const GameRun run = fromTitle(".");
+    EXPECT_EQ(run.trace.starting("tone "), std::vector<std::string>{"tone 50 1"});
+    EXPECT_TRUE(arrowsOn(run.end.screen, 10));
+}
+
 struct ArrowCase {
     const char* keys;
     int row;

@@ -36,7 +36,12 @@ for signal in INT TERM HUP; do
     "$morvax" --headless --keys xxxx --settle 1000000000 --trace "$dir/t.txt" \
         --screenshot "$dir/s.png" --frames "$dir/frames" 2>"$dir/err" &
     pid=$!
-    sleep 1
+    # The intro's four pictures, the title's 60 of its build-up and the finished title.
+    for _ in $(seq 100); do
+        [ "$(find "$dir/frames" -name '*.png' 2>/dev/null | wc -l)" -ge 65 ] && break
+        sleep 0.1
+    done
+    sleep 0.2
     kill -s "$signal" "$pid"
     wait "$pid"
     status=$?

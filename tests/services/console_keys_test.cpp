@@ -196,3 +196,42 @@ TEST(ConsoleReadLine, ReturnsEmptyWhenTheRunStopsBeforeEnter) {
 }
 
 }  // namespace
+
+// While a picture builds up visibly, every drawing is shown and takes its time on the clock;
+// nothing is polled, and keys typed meanwhile wait in the type-ahead buffer in order.
+TEST_F(ConsoleKeys, VisibleDrawingShowsEachDrawingAndKeepsTypedKeys) {
+    RecordingBackend backend;
+    std::vector<double> shownAt;
+    backend.onPresent = [&](int, const Framebuffer&, int) {
+        shownAt.push_back(backend.nowSeconds());
+    };
+    Console con(backend);
+    con.openScreen();
+    con.drawLine(0, 0, 5, 0, 3);  // drawn whole, shown with the next
+    con.beginVisibleDrawing();
+    backend.liveKey = "k";
+    con.drawBox(1, 1, 9, 9, 4);
+    backend.liveKey = "l";
+    con.fillBox(2, 2, 3, 3, 5);
+    backend.liveKey.clear();
+    con.printAt(2, 1, "ab");
+    con.plotPoint(20, 20, 6);
+    con.drawEllipse(100, 100, 10, 7);
+    con.floodFill(100, 100, 8, 7);
+    con.drawLineTo(30, 30, 9);
+    con.clearScreen();
+    con.endVisibleDrawing();
+    con.drawLine(0, 0, 5, 0, 3);
+    EXPECT_EQ(con.pollCount(), 0);
+    ASSERT_EQ(shownAt.size(), 8u);
+    for (std::size_t i = 0; i < shownAt.size(); ++i) {
+        EXPECT_NEAR(shownAt[i], static_cast<double>(i) * kVisibleDrawingSeconds, 1e-12) << i;
+    }
+    EXPECT_NEAR(con.nowSeconds(), 8 * kVisibleDrawingSeconds, 1e-12);
+    // Drawing again takes no time once the build-up has ended.
+    con.drawBox(1, 1, 9, 9, 4);
+    EXPECT_NEAR(con.nowSeconds(), 8 * kVisibleDrawingSeconds, 1e-12);
+    EXPECT_EQ(con.pollKey(), "k");
+    EXPECT_EQ(con.pollKey(), "l");
+    EXPECT_EQ(con.pollKey(), "");
+}
