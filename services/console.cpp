@@ -348,9 +348,13 @@ std::string Console::pollKey() {
     ++pollCount_;
     const double now = backend_.nowSeconds();
     // After the program was busy (a tone, a drawing) the polls start again from now, later by
-    // what the last batch had run ahead of a key that ended it.
-    if (pollDeadline_ < now) pollDeadline_ = now + carriedSeconds_;
+    // what the last batch had run ahead of a key that ended it. Straight after an idle batch
+    // they keep their grid instead: a wait wakes a little late every time, and starting again
+    // from then would slow the pass rate by that much.
+    const bool keepGrid = onPollGrid_ && now - pollDeadline_ < kPollBatchSeconds;
+    if (pollDeadline_ < now && !keepGrid) pollDeadline_ = now + carriedSeconds_;
     carriedSeconds_ = 0.0;
+    onPollGrid_ = true;
     pollDeadline_ += settings_.pollIntervalSeconds;
     passSeconds_ = pollDeadline_;
     if (pollDeadline_ - now >= kPollBatchSeconds - kClockEpsilonSeconds) {
@@ -360,6 +364,7 @@ std::string Console::pollKey() {
         if (!backend_.waitUntilKey(pollDeadline_, keys_)) stop();
         passSeconds_ = std::min(pollDeadline_, backend_.nowSeconds());
         carriedSeconds_ = pollDeadline_ - passSeconds_;
+        onPollGrid_ = carriedSeconds_ <= 0.0;
     }
     if (stopped_) return {};
     std::string key = nextKey();
@@ -409,6 +414,7 @@ std::string Console::waitForKey() {
 
 void Console::waitUntil(double deadlineSeconds) {
     if (stopped_) return;
+    onPollGrid_ = false;
     if (!backend_.waitUntil(deadlineSeconds, keys_) || stopRequest() != 0) stop();
 }
 

@@ -143,6 +143,7 @@ class Console {
     double pollDeadline_ = 0.0;
     double passSeconds_ = 0.0;     // the time the latest poll stands for
     double carriedSeconds_ = 0.0;  // how far the latest batch ran ahead of a key that ended it
+    bool onPollGrid_ = false;      // nothing but polls and their batches since the last poll
     double toneEnd_ = 0.0;
     long pollCount_ = 0;
     long idlePollsInRow_ = 0;

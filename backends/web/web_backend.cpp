@@ -96,7 +96,12 @@ class WebBackend final : public Backend {
         followReplay();
         return virtualClock_ ? virtualSeconds_ : pacedSeconds_;
     }
-    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override;
+    bool waitUntil(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, false);
+    }
+    bool waitUntilKey(double deadlineSeconds, KeyQueue& keys) override {
+        return wait(deadlineSeconds, keys, true);
+    }
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
 
@@ -112,6 +117,8 @@ class WebBackend final : public Backend {
     double pageSeconds() const { return realSeconds() + realOffsetSeconds_; }
     bool soundPending() const { return tones_ && pacedSeconds_ < soundEndSeconds_; }
     void followReplay();
+    // `idlePolls`: the wait between idle polls, served in batches and ended by a key.
+    bool wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls);
     void takeKeys(KeyQueue& keys);
     void feedAudio();
     void sleepSeconds(double seconds);
@@ -152,7 +159,7 @@ void WebBackend::sleepSeconds(double seconds) {
     pageSleep(std::max(0.0, seconds * 1000.0));
 }
 
-bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
+bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
     if (virtualClock_) {
         virtualSeconds_ = std::max(virtualSeconds_, deadlineSeconds);
         if (realSeconds() - lastYieldSeconds_ >= kFastYieldSeconds) {
@@ -162,13 +169,17 @@ bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
         takeKeys(keys);
         return true;
     }
-    bool keyCame = false;
     while (true) {
-        const std::size_t waiting = keys.size();
         takeKeys(keys);
-        keyCame = keyCame || keys.size() != waiting;
         feedAudio();
         const double now = pageSeconds();
+        if (idlePolls && !keys.empty()) {
+            // A key ends an idle batch at once and first brings the program's clock up to the
+            // key's time, which the batch may have left behind: the key's pass runs then, and
+            // what it starts (a jump's first step, say) has its whole time.
+            pacedSeconds_ = std::max(pacedSeconds_, now);
+            return true;
+        }
         if (now >= deadlineSeconds - kDeadlineSlackSeconds) {
             // Late by more than a batch (a busy or hidden page): the clock jumps to now and
             // the polls missed are not made up in a burst.
@@ -180,9 +191,10 @@ bool WebBackend::waitUntil(double deadlineSeconds, KeyQueue& keys) {
         double wake = deadlineSeconds;
         if (soundPending()) {
             wake = std::min(wake, now + kAudioFeedSeconds);
-        } else if (!keyCame) {
+        } else if (idlePolls) {
             // Idle polls wait for the next batch's wake-up and then run at once, up to the
-            // page's clock; a key wakes the page at once.
+            // page's clock; a key wakes the page at once. Every other wait (a tone, a picture
+            // that builds up) ends at its time.
             wake = std::max(wake, lastWakeSeconds_ + kIdleWakeSeconds);
         }
         sleepSeconds(wake - now);

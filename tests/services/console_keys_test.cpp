@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,32 @@ TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatchesOfSixteenMilliseconds) {
     for (std::size_t i = 0; i < backend.waits.size(); ++i) {
         EXPECT_NEAR(backend.waits[i], 0.016 * static_cast<double>(i + 1), 1e-9) << i;
     }
+}
+
+// Every wait of an idle batch wakes a little late, as a real system's does; the passes keep to
+// their schedule all the same, so a minute of idling runs its nominal count of passes. After a
+// stall longer than a batch, or after a tone, the schedule starts again from then.
+TEST_F(ConsoleKeys, IdlePassesKeepTheirRateWhenWaitsWakeLate) {
+    RecordingBackend backend;
+    backend.oversleepSeconds = 0.0003;
+    Console con(backend);  // 1 ms a poll
+    for (int i = 0; i < 60000; ++i) con.pollKey();
+    // Within one batch plus the last oversleep of the nominal 60 s.
+    EXPECT_NEAR(backend.nowSeconds(), 60.0, 0.016 + 0.0003);
+    EXPECT_LT(std::abs(backend.nowSeconds() / 60.0 - 1.0), 0.0005);
+    // A tone in between: the polls start again from its end.
+    con.playTone(440, 1);
+    const double toneEnd = backend.nowSeconds();
+    for (int i = 0; i < 1000; ++i) con.pollKey();
+    EXPECT_NEAR(backend.nowSeconds(), toneEnd + 1.0, 0.016 + 0.0003);
+    // A stall of the whole machine is not made up in a burst.
+    backend.oversleepSeconds = 0.5;
+    const long before = con.pollCount();
+    const double stallStart = backend.nowSeconds();
+    while (backend.nowSeconds() < stallStart + 0.5) con.pollKey();
+    backend.oversleepSeconds = 0.0;
+    for (int i = 0; i < 100; ++i) con.pollKey();
+    EXPECT_LT(con.pollCount() - before, 200);
 }
 
 // A key typed in the middle of a batch is taken at once by the poll that waited, and a tone it
