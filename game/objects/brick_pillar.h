@@ -12,8 +12,4 @@ struct BrickPost {
     int lastCourseY = 0;
 };
 
-// Room 1 closes its left side with a pillar; room 3's wall at column 42 is another.
-inline constexpr BrickPost kRoom1Pillar{0, 270, 270, 306};
-inline constexpr BrickPost kRoom3Pillar{328, 270, 270, 306};
-
 void drawBrickPost(Game& g, const BrickPost& post);

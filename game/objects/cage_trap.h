@@ -9,9 +9,6 @@ struct CageTrap {
     int walkerStartCol = 0;  // S: where the dead man appears
 };
 
-inline constexpr CageTrap kRoom3CageTrap{220, 32, 8};
-inline constexpr CageTrap kRoom8CageTrap{344, 160, 23};
-
 // Draws the cage, runs the dead man to the figure's column and returns with him on its cell;
 // the room then starts the death sequence.
 void runCageTrap(Game& g, const CageTrap& trap);

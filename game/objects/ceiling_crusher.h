@@ -10,11 +10,6 @@ struct CeilingCrusher {
     int crusherX = 0;  // left pixel column of the cell; the block is 8 pixels wide
 };
 
-inline constexpr CeilingCrusher kRoom10Crusher35{35, 272};
-inline constexpr CeilingCrusher kRoom10Crusher42{42, 328};
-inline constexpr CeilingCrusher kRoom10Crusher45{45, 352};
-inline constexpr CeilingCrusher kRoom10Crusher78{78, 616};
-
 // The short light line on the floor under the crusher's cell.
 void drawCrusherMark(Game& g, const CeilingCrusher& crusher);
 // The block grows down line by line to the ground row, crashes and is erased from the bottom

@@ -10,9 +10,6 @@ struct Lever {
     int knobColour = 0;
 };
 
-inline constexpr Lever kRoom3Lever{11, 13};
-inline constexpr Lever kRoom6Lever{10, 14};
-
 void drawLeverUp(Game& g, const Lever& lever);
 void drawLeverDown(Game& g, const Lever& lever);
 // Draws the lever as `leverDown` says (0 up, 1 down), for a room's entry.

@@ -10,11 +10,6 @@ struct RingTrap {
     int column = 0;
 };
 
-inline constexpr RingTrap kRoom4RingTrap14{RingTrapId::Room4Column14, 14};
-inline constexpr RingTrap kRoom4RingTrap3{RingTrapId::Room4Column3, 3};
-inline constexpr RingTrap kRoom4RingTrap50{RingTrapId::Room4Column50, 50};
-inline constexpr RingTrap kRoom5RingTrap70{RingTrapId::Room5Column70, 70};
-
 // The marker strip: two green pixel rows at the bottom of the cell, one pixel wider than it.
 void drawRingTrapStrip(Game& g, const RingTrap& trap);
 // The figure vanishes, thirty fiery rings grow from the cell's centre over rising tones and are

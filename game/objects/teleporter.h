@@ -3,9 +3,8 @@
 #include "game/engine/game_state.h"
 #include "game/objects/brick_pillar.h"
 
-// The brick posts beside the departure pads (rooms 5 and 9) and the arrival pad (rooms 7, 10).
-inline constexpr BrickPost kRoom5TeleporterPost{312, 291, 291, 307};
-inline constexpr BrickPost kRoom9TeleporterPost{341, 271, 270, 306};
+// The brick post beside the arrival pad of rooms 7 and 10; each departure pad's post is its
+// room's.
 inline constexpr BrickPost kArrivalTeleporterPost{240, 271, 270, 306};
 
 // The left pixel columns of the light cyan plates above and below the pad's cell.

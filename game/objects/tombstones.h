@@ -17,27 +17,6 @@ struct TombCross {
     int colour = 0;  // 6 brown or 8 dark grey
 };
 
-// Every tombstone and cross of the cemetery; the ones marked scenery stand out of reach.
-inline constexpr Tombstone kRoom1Tombstone15{15, 7, 116};
-inline constexpr Tombstone kRoom1Tombstone71{71, 7, 562};
-inline constexpr Tombstone kRoom1Tombstone74{74, 7, 586};
-inline constexpr Tombstone kRoom2Tombstone49{49, 7, 386};
-inline constexpr Tombstone kRoom2Tombstone51{51, 8, 402};
-inline constexpr Tombstone kRoom2Tombstone10{10, 8, 74};
-inline constexpr Tombstone kRoom3Tombstone7{7, 7, 50};
-inline constexpr Tombstone kRoom3Tombstone79{79, 8, 626};  // scenery: beyond the pillar
-inline constexpr Tombstone kRoom7Tombstone28{28, 8, 220};  // scenery: left of the walk limit
-inline constexpr Tombstone kRoom8Tombstone22{22, 7, 170};
-
-inline constexpr TombCross kRoom1Cross43{336, 6};
-inline constexpr TombCross kRoom2Cross50{392, 6};
-inline constexpr TombCross kRoom2Cross20{152, 6};
-inline constexpr TombCross kRoom2Cross72{568, 8};
-inline constexpr TombCross kRoom3Cross{359, 6};  // scenery: off the cell grid, beyond the pillar
-inline constexpr TombCross kRoom7Cross65{512, 6};
-inline constexpr TombCross kRoom8Cross73{576, 6};
-inline constexpr TombCross kRoom9Cross10{72, 8};
-
 void drawTombstone(Game& g, const Tombstone& stone);
 void drawTombCross(Game& g, const TombCross& cross);
 

@@ -8,6 +8,12 @@
 
 namespace {
 
+constexpr BrickPost kPillar{0, 270, 270, 306};  // closes the room's left side
+constexpr Tombstone kTombstone15{15, 7, 116};
+constexpr Tombstone kTombstone71{71, 7, 562};
+constexpr Tombstone kTombstone74{74, 7, 586};
+constexpr TombCross kCross43{336, 6};
+
 // The thundercloud hangs over column 25; a pass that ends there is struck.
 std::optional<Transfer> lightningStrike(Game& g) {
     strikeLightning(g);
@@ -16,10 +22,10 @@ std::optional<Transfer> lightningStrike(Game& g) {
 
 constexpr std::array<EndOfPassTest, 6> kTests{{
     cellTest(25, lightningStrike),
-    cellTest(15, tombstoneHazard<kRoom1Tombstone15>),
-    cellTest(71, tombstoneHazard<kRoom1Tombstone71>),
-    cellTest(74, tombstoneHazard<kRoom1Tombstone74>),
-    cellTest(43, tombCrossHazard<kRoom1Cross43>),
+    cellTest(15, tombstoneHazard<kTombstone15>),
+    cellTest(71, tombstoneHazard<kTombstone71>),
+    cellTest(74, tombstoneHazard<kTombstone74>),
+    cellTest(43, tombCrossHazard<kCross43>),
     rightEdgeTest(),
 }};
 
@@ -66,11 +72,11 @@ Transfer enterRoom1(Game& g) {
     drawFacePupils(g, PupilSide::Left);
     g.room1EyesLeft = 1;
     g.room1EyesRight = 0;
-    drawTombstone(g, kRoom1Tombstone15);
-    drawTombstone(g, kRoom1Tombstone71);
-    drawTombstone(g, kRoom1Tombstone74);
-    drawTombCross(g, kRoom1Cross43);
-    drawBrickPost(g, kRoom1Pillar);
+    drawTombstone(g, kTombstone15);
+    drawTombstone(g, kTombstone71);
+    drawTombstone(g, kTombstone74);
+    drawTombCross(g, kCross43);
+    drawBrickPost(g, kPillar);
     return runRoomLoop(g, kRules);
 }
 

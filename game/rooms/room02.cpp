@@ -9,6 +9,13 @@
 
 namespace {
 
+constexpr Tombstone kTombstone49{49, 7, 386};
+constexpr Tombstone kTombstone51{51, 8, 402};
+constexpr Tombstone kTombstone10{10, 8, 74};
+constexpr TombCross kCross50{392, 6};
+constexpr TombCross kCross20{152, 6};
+constexpr TombCross kCross72{568, 8};
+
 // The descent's falling tones stop here; the deadly fall goes on down to 37 Hz.
 constexpr int kDescentLowestHz = 80;
 
@@ -24,12 +31,12 @@ constexpr std::array<EndOfPassTest, 9> kTests{{
     rightEdgeTest(),
     leftEdgeTest(),
     cellTest(12, shaft),
-    cellTest(49, tombstoneHazard<kRoom2Tombstone49>),
-    cellTest(51, tombstoneHazard<kRoom2Tombstone51>),
-    cellTest(10, tombstoneHazard<kRoom2Tombstone10>),
-    cellTest(50, tombCrossHazard<kRoom2Cross50>),
-    cellTest(20, tombCrossHazard<kRoom2Cross20>),
-    cellTest(72, tombCrossHazard<kRoom2Cross72>),
+    cellTest(49, tombstoneHazard<kTombstone49>),
+    cellTest(51, tombstoneHazard<kTombstone51>),
+    cellTest(10, tombstoneHazard<kTombstone10>),
+    cellTest(50, tombCrossHazard<kCross50>),
+    cellTest(20, tombCrossHazard<kCross20>),
+    cellTest(72, tombCrossHazard<kCross72>),
 }};
 
 // The bolt falls from below the third cloud to the ground in column 53, 1 in 8000 a pass.
@@ -82,12 +89,12 @@ Transfer enterRoom2(Game& g) {
     // The shaft: a black opening through the ground in column 12.
     con.fillBox(88, 305, 96, 350, 0);
     drawCloudBank(g, CloudBankId::Room2);
-    drawTombstone(g, kRoom2Tombstone49);
-    drawTombCross(g, kRoom2Cross50);
-    drawTombstone(g, kRoom2Tombstone51);
-    drawTombstone(g, kRoom2Tombstone10);
-    drawTombCross(g, kRoom2Cross20);
-    drawTombCross(g, kRoom2Cross72);
+    drawTombstone(g, kTombstone49);
+    drawTombCross(g, kCross50);
+    drawTombstone(g, kTombstone51);
+    drawTombstone(g, kTombstone10);
+    drawTombCross(g, kCross20);
+    drawTombCross(g, kCross72);
     printFigure(g);
     return runRoomLoop(g, kRules);
 }

@@ -10,20 +10,27 @@
 
 namespace {
 
+constexpr Lever kLever{11, 13};
+constexpr BrickPost kPillar{328, 270, 270, 306};  // the wall at column 42
+constexpr CageTrap kCageTrap{220, 32, 8};
+constexpr Tombstone kTombstone7{7, 7, 50};
+constexpr Tombstone kTombstone79{79, 8, 626};  // scenery: beyond the pillar
+constexpr TombCross kCross{359, 6};            // scenery: off the cell grid, beyond the pillar
+
 void flipRoom3Lever(Game& g) {
-    flipLever(g, kRoom3Lever, g.progress.room3LeverDown);
+    flipLever(g, kLever, g.progress.room3LeverDown);
 }
 
 // The cage at column 27 is armed only while the lever is down.
 std::optional<Transfer> cageTrap(Game& g) {
     if (g.progress.room3LeverDown != 1) return std::nullopt;
-    runCageTrap(g, kRoom3CageTrap);
+    runCageTrap(g, kCageTrap);
     return Transfer::death();
 }
 
 constexpr std::array<EndOfPassTest, 3> kTests{{
     leftEdgeTest(),
-    cellTest(7, tombstoneHazard<kRoom3Tombstone7>),
+    cellTest(7, tombstoneHazard<kTombstone7>),
     cellTest(27, cageTrap),
 }};
 
@@ -47,12 +54,12 @@ Transfer enterRoom3(Game& g) {
     con.drawEllipse(300, 50, 30, 15);
     con.floodFill(300, 50, 15);
     drawHouse(g, 420);
-    drawTombstone(g, kRoom3Tombstone79);
-    drawTombCross(g, kRoom3Cross);
-    drawBrickPost(g, kRoom3Pillar);
-    drawLever(g, kRoom3Lever, g.progress.room3LeverDown);
+    drawTombstone(g, kTombstone79);
+    drawTombCross(g, kCross);
+    drawBrickPost(g, kPillar);
+    drawLever(g, kLever, g.progress.room3LeverDown);
     printFigure(g);
-    drawTombstone(g, kRoom3Tombstone7);
+    drawTombstone(g, kTombstone7);
     return runRoomLoop(g, kRules);
 }
 

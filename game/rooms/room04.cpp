@@ -6,11 +6,15 @@
 
 namespace {
 
+constexpr RingTrap kRingTrap14{RingTrapId::Room4Column14, 14};
+constexpr RingTrap kRingTrap3{RingTrapId::Room4Column3, 3};
+constexpr RingTrap kRingTrap50{RingTrapId::Room4Column50, 50};
+
 constexpr std::array<EndOfPassTest, 5> kTests{{
     rightEdgeTest(),
-    cellTest(14, ringTrapHazard<kRoom4RingTrap14>),
-    cellTest(3, ringTrapHazard<kRoom4RingTrap3>),
-    cellTest(50, ringTrapHazard<kRoom4RingTrap50>),
+    cellTest(14, ringTrapHazard<kRingTrap14>),
+    cellTest(3, ringTrapHazard<kRingTrap3>),
+    cellTest(50, ringTrapHazard<kRingTrap50>),
     leftEdgeTest(),
 }};
 
@@ -59,9 +63,9 @@ Transfer enterRoom4(Game& g) {
     }
     // The end of the shaft: a gap in the ceiling over column 12.
     con.fillBox(88, 0, 96, 10, 0);
-    drawRingTrapStrip(g, kRoom4RingTrap14);
-    drawRingTrapStrip(g, kRoom4RingTrap3);
-    drawRingTrapStrip(g, kRoom4RingTrap50);
+    drawRingTrapStrip(g, kRingTrap14);
+    drawRingTrapStrip(g, kRingTrap3);
+    drawRingTrapStrip(g, kRingTrap50);
     if (g.progress.shaftFallPending == 1) fallFromTheShaft(g);
     g.figureRow = kGroundRow;
     printFigure(g);

@@ -7,10 +7,13 @@
 
 namespace {
 
+constexpr RingTrap kRingTrap70{RingTrapId::Room5Column70, 70};
+constexpr BrickPost kTeleporterPost{312, 291, 291, 307};
+
 // Column 70 is deadly only until room 6's lever has been put down.
 std::optional<Transfer> ringTrap(Game& g) {
     if (g.progress.room5TrapArmed != 1) return std::nullopt;
-    burstRingTrap(g, kRoom5RingTrap70);
+    burstRingTrap(g, kRingTrap70);
     return Transfer::death();
 }
 
@@ -51,14 +54,14 @@ Transfer enterRoom5(Game& g) {
     commonBackdrop(g);
     con.fillBox(0, 0, 670, 289, 6);
     con.drawLine(0, 290, 670, 290, 2);
-    drawBrickPost(g, kRoom5TeleporterPost);
+    drawBrickPost(g, kTeleporterPost);
     for (int i = 0; i < kWallSpeckles; ++i) {
         const int x = Console::roundToInt(con.random() * 660);
         const double upper = con.random() * 279;
         const int y = Console::roundToInt(upper + con.random() * 9);
         plotEarthSpeck(g, x, y);
     }
-    if (g.progress.room5TrapArmed == 1) drawRingTrapStrip(g, kRoom5RingTrap70);
+    if (g.progress.room5TrapArmed == 1) drawRingTrapStrip(g, kRingTrap70);
     drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
     printFigure(g);
     return runRoomLoop(g, kRules);

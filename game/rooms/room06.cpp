@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr Lever kLever{10, 14};
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -133,7 +135,7 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
 // Putting the lever down disarms room 5's trap for the rest of the game; putting it up again
 // does not re-arm it.
 void flipRoom6Lever(Game& g) {
-    flipLever(g, kRoom6Lever, g.progress.room6LeverDown);
+    flipLever(g, kLever, g.progress.room6LeverDown);
     if (g.progress.room6LeverDown == 1) g.progress.room5TrapArmed = 0;
 }
 
@@ -166,7 +168,7 @@ Transfer enterRoom6(Game& g) {
     con.drawLine(70, 120, 100, 120, 0);
     drawPupil(con, kLookingLeft.rightEye);
     drawPupil(con, kLookingLeft.leftEye);
-    drawLever(g, kRoom6Lever, g.progress.room6LeverDown);
+    drawLever(g, kLever, g.progress.room6LeverDown);
     printFigure(g);
     // Green marks on the ground line under the two cells the face strikes.
     con.drawLine(16, 309, 24, 309, 2);

@@ -8,9 +8,12 @@
 
 namespace {
 
+constexpr Tombstone kTombstone28{28, 8, 220};  // scenery: left of the walk limit
+constexpr TombCross kCross65{512, 6};
+
 constexpr std::array<EndOfPassTest, 2> kTests{{
     rightEdgeTest(),
-    cellTest(65, tombCrossHazard<kRoom7Cross65>),
+    cellTest(65, tombCrossHazard<kCross65>),
 }};
 
 // The figure cannot go back left of the arrival pad.
@@ -30,9 +33,9 @@ Transfer enterRoom7(Game& g) {
     con.clearScreen();
     commonBackdrop(g);
     drawHouse(g, 20);
-    drawTombstone(g, kRoom7Tombstone28);
+    drawTombstone(g, kTombstone28);
     drawArrivalTeleporter(g);
-    drawTombCross(g, kRoom7Cross65);
+    drawTombCross(g, kCross65);
     if (g.progress.room7ArrivalPending == 1) arrivalFlash(g);
     printFigure(g);
     return runRoomLoop(g, kRules);

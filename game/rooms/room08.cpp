@@ -7,8 +7,12 @@
 
 namespace {
 
+constexpr CageTrap kCageTrap{344, 160, 23};
+constexpr Tombstone kTombstone22{22, 7, 170};
+constexpr TombCross kCross73{576, 6};
+
 std::optional<Transfer> cageTrap(Game& g) {
-    runCageTrap(g, kRoom8CageTrap);
+    runCageTrap(g, kCageTrap);
     return Transfer::death();
 }
 
@@ -18,8 +22,8 @@ constexpr std::array<EndOfPassTest, 7> kTests{{
     cellTest(41, cageTrap),
     cellTest(42, cageTrap),
     cellTest(40, cageTrap),
-    cellTest(22, tombstoneHazard<kRoom8Tombstone22>),
-    cellTest(73, tombCrossHazard<kRoom8Cross73>),
+    cellTest(22, tombstoneHazard<kTombstone22>),
+    cellTest(73, tombCrossHazard<kCross73>),
 }};
 
 constexpr RoomRules kRules{
@@ -48,8 +52,8 @@ Transfer enterRoom8(Game& g) {
     con.floodFill(324, 315, 8, 7);
     con.fillBox(324, 315, 326, 330, 7);
     con.fillBox(320, 320, 330, 321, 7);
-    drawTombstone(g, kRoom8Tombstone22);
-    drawTombCross(g, kRoom8Cross73);
+    drawTombstone(g, kTombstone22);
+    drawTombCross(g, kCross73);
     printFigure(g);
     return runRoomLoop(g, kRules);
 }

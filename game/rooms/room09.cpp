@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr BrickPost kTeleporterPost{341, 271, 270, 306};
+constexpr TombCross kCross10{72, 8};
+
 using namespace std::string_view_literals;
 
 // The figure keeps its cell (22, 42); room 10's arrival flash moves it.
@@ -21,7 +24,7 @@ std::optional<Transfer> teleporter(Game& g) {
 
 constexpr std::array<EndOfPassTest, 3> kTests{{
     leftEdgeTest(),
-    cellTest(10, tombCrossHazard<kRoom9Cross10>),
+    cellTest(10, tombCrossHazard<kCross10>),
     cellTest(kTeleporterColumn, teleporter),
 }};
 
@@ -120,8 +123,8 @@ Transfer enterRoom9(Game& g) {
     con.drawLine(575, 271, 579, 270, 15);
     con.drawLine(567, 271, 563, 270, 15);
     drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
-    drawBrickPost(g, kRoom9TeleporterPost);
-    drawTombCross(g, kRoom9Cross10);
+    drawBrickPost(g, kTeleporterPost);
+    drawTombCross(g, kCross10);
     printFigure(g);
     if (g.progress.hangedManMessagePending == 1) hangedManMessage(g);
     return runRoomLoop(g, kRules);

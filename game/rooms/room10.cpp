@@ -8,12 +8,17 @@
 
 namespace {
 
+constexpr CeilingCrusher kCrusher35{35, 272};
+constexpr CeilingCrusher kCrusher42{42, 328};
+constexpr CeilingCrusher kCrusher45{45, 352};
+constexpr CeilingCrusher kCrusher78{78, 616};
+
 constexpr std::array<EndOfPassTest, 5> kTests{{
     rightEdgeTest(),
-    cellTest(35, ceilingCrusherHazard<kRoom10Crusher35>),
-    cellTest(42, ceilingCrusherHazard<kRoom10Crusher42>),
-    cellTest(45, ceilingCrusherHazard<kRoom10Crusher45>),
-    cellTest(78, ceilingCrusherHazard<kRoom10Crusher78>),
+    cellTest(35, ceilingCrusherHazard<kCrusher35>),
+    cellTest(42, ceilingCrusherHazard<kCrusher42>),
+    cellTest(45, ceilingCrusherHazard<kCrusher45>),
+    cellTest(78, ceilingCrusherHazard<kCrusher78>),
 }};
 
 // The figure cannot go back left of the arrival pad.
@@ -47,10 +52,10 @@ Transfer enterRoom10(Game& g) {
     // The heap's fill relies on the left wall closing it.
     drawArrivalTeleporter(g);
     drawRubbleHeap(con);
-    drawCrusherMark(g, kRoom10Crusher35);
-    drawCrusherMark(g, kRoom10Crusher42);
-    drawCrusherMark(g, kRoom10Crusher45);
-    drawCrusherMark(g, kRoom10Crusher78);
+    drawCrusherMark(g, kCrusher35);
+    drawCrusherMark(g, kCrusher42);
+    drawCrusherMark(g, kCrusher45);
+    drawCrusherMark(g, kCrusher78);
     if (g.progress.room10ArrivalPending == 1) arrivalFlash(g);
     g.progress.room10ArrivalPending = 0;
     printFigure(g);

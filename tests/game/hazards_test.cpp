@@ -268,7 +268,9 @@ TEST(RingTrapColour, KeptFromTheInstancesLastBurst) {
 // Colour 13 is one no roll gives, so a ring in it can only be the colour kept from before.
 constexpr int kKeptColour = 13;
 constexpr int kRings = 30;
-constexpr auto kTrap = static_cast<std::size_t>(kRoom4RingTrap14.id);
+// Room 4's trap at column 14.
+constexpr RingTrap kTrap14{RingTrapId::Room4Column14, 14};
+constexpr auto kTrap = static_cast<std::size_t>(kTrap14.id);
 
 // Each ring's colour by the rule, from the same random sequence the console draws: 0 light red,
 // 2 yellow, 3 red, and 1 the previous ring's colour.
@@ -298,10 +300,10 @@ TEST(RingTrapColour, EachRingFollowsItsRollAndARollOfOneKeepsThePreviousColour) 
     const GameRun run = runGameCode({.setup =
                                          [](Game& g) {
                                              g.program.ringColour[kTrap] = kKeptColour;
-                                             g.figureCol = kRoom4RingTrap14.column;
+                                             g.figureCol = kTrap14.column;
                                          },
                                      .momentAt = thirtiethRing},
-                                    [](Game& g) { burstRingTrap(g, kRoom4RingTrap14); });
+                                    [](Game& g) { burstRingTrap(g, kTrap14); });
     ASSERT_TRUE(run.atMoment) << thirtiethRing;
 
     // The same thirty rings drawn by hand in the expected colours.
