@@ -1,57 +1,122 @@
 // Draws the icons of both programs with their own routines on a headless console and writes
-// them as DIR/<size>x<size>/apps/<name>.png for each size, the hicolor theme's layout.
+// them as DIR/<size>x<size>/apps/<name>.png for each size, the hicolor theme's layout; with
+// --ico, as DIR/morvax.ico and DIR/lesen.ico, Windows' icon files with one PNG for each size.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/screenshot/png.h"
 #include "game/icon.h"
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
+#include "services/atomic_file.h"
 #include "services/square_picture.h"
 
 namespace {
 
 struct Icon {
     std::string_view name;
+    std::string_view program;
     std::function<void(Console&)> scene;
     ScreenSquare square;
 };
 
+// An icon file's numbers are little-endian.
+void appendLittleEndian(std::string& bytes, std::uint32_t value, int byteCount) {
+    for (int i = 0; i < byteCount; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// An .ico file of PNG pictures, square, of the given sizes (at most 256 pixels, written 0).
+std::string iconFile(const std::vector<std::pair<int, std::string>>& pictures) {
+    constexpr std::uint32_t kHeaderBytes = 6;
+    constexpr std::uint32_t kEntryBytes = 16;
+    std::string bytes;
+    appendLittleEndian(bytes, 0, 2);  // reserved
+    appendLittleEndian(bytes, 1, 2);  // an icon, not a cursor
+    appendLittleEndian(bytes, static_cast<std::uint32_t>(pictures.size()), 2);
+    auto offset = static_cast<std::uint32_t>(kHeaderBytes + kEntryBytes * pictures.size());
+    for (const auto& [sizePx, png] : pictures) {
+        const auto side = static_cast<std::uint32_t>(sizePx >= 256 ? 0 : sizePx);
+        appendLittleEndian(bytes, side, 1);
+        appendLittleEndian(bytes, side, 1);
+        appendLittleEndian(bytes, 0, 1);   // no palette
+        appendLittleEndian(bytes, 0, 1);   // reserved
+        appendLittleEndian(bytes, 1, 2);   // planes
+        appendLittleEndian(bytes, 32, 2);  // bits per pixel
+        appendLittleEndian(bytes, static_cast<std::uint32_t>(png.size()), 4);
+        appendLittleEndian(bytes, offset, 4);
+        offset += static_cast<std::uint32_t>(png.size());
+    }
+    for (const auto& picture : pictures) bytes += picture.second;
+    return bytes;
+}
+
+std::optional<int> sizeOf(std::string_view text) {
+    int sizePx = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), sizePx);
+    if (fault != std::errc() || end != text.data() + text.size() || sizePx < 1 || sizePx > 256) {
+        return std::nullopt;
+    }
+    return sizePx;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: make_icons DIR SIZE...\n");
+    const bool windowsIcons = argc > 1 && std::string_view(argv[1]) == "--ico";
+    const int first = windowsIcons ? 2 : 1;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: make_icons [--ico] DIR SIZE...\n");
         return 2;
     }
+    const std::filesystem::path dir = argv[first];
+    std::vector<int> sizes;
+    for (int i = first + 1; i < argc; ++i) {
+        const std::optional<int> sizePx = sizeOf(argv[i]);
+        if (!sizePx) {
+            std::fprintf(stderr, "make_icons: not a size from 1 to 256: %s\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(*sizePx);
+    }
     const Icon icons[] = {
-        {"org.morvax.Morvax", drawIconScene, kIconSquare},
-        {"org.morvax.Lesen", drawNoticeIconScene, kNoticeIconSquare},
+        {"org.morvax.Morvax", "morvax", drawIconScene, kIconSquare},
+        {"org.morvax.Lesen", "lesen", drawNoticeIconScene, kNoticeIconSquare},
     };
     for (const Icon& icon : icons) {
         const HeadlessRun scene = runHeadless(icon.scene, {});
-        for (int i = 2; i < argc; ++i) {
-            const std::string_view size = argv[i];
-            int sizePx = 0;
-            const auto [end, fault] =
-                std::from_chars(size.data(), size.data() + size.size(), sizePx);
-            if (fault != std::errc() || end != size.data() + size.size() || sizePx < 1) {
-                std::fprintf(stderr, "make_icons: not a size: %s\n", argv[i]);
-                return 2;
+        std::vector<std::pair<int, std::string>> pictures;
+        for (const int sizePx : sizes) {
+            const std::vector<std::uint8_t> rgba =
+                squarePictureRgba(scene.screen, scene.background, icon.square, sizePx);
+            std::string error;
+            if (windowsIcons) {
+                std::optional<std::string> png = encodeRgbaPng(sizePx, sizePx, rgba, error);
+                if (png) pictures.emplace_back(sizePx, std::move(*png));
+            } else {
+                const std::string square = std::to_string(sizePx) + "x" + std::to_string(sizePx);
+                const std::filesystem::path folder = dir / square / "apps";
+                std::error_code ignored;
+                std::filesystem::create_directories(folder, ignored);
+                error = writeRgbaPng((folder / (std::string(icon.name) + ".png")).string(), sizePx,
+                                     sizePx, rgba);
             }
-            const std::string square = std::string(size) + "x" + std::string(size);
-            const std::filesystem::path folder = std::filesystem::path(argv[1]) / square / "apps";
-            std::error_code ignored;
-            std::filesystem::create_directories(folder, ignored);
-            const std::string path = (folder / (std::string(icon.name) + ".png")).string();
-            const std::string error = writeRgbaPng(
-                path, sizePx, sizePx,
-                squarePictureRgba(scene.screen, scene.background, icon.square, sizePx));
             if (!error.empty()) {
+                std::fprintf(stderr, "make_icons: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (windowsIcons) {
+            const std::string path = (dir / (std::string(icon.program) + ".ico")).string();
+            if (const std::string error = writeFileAtomically(path, iconFile(pictures));
+                !error.empty()) {
                 std::fprintf(stderr, "make_icons: %s\n", error.c_str());
                 return 1;
             }

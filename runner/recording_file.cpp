@@ -1,6 +1,5 @@
 #include "runner/recording_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runner/input_file.h"
 #include "services/stop_request.h"
 
 namespace {
@@ -36,7 +36,7 @@ int readRecordingFile(const std::string& path, KeyScript& script, std::string& e
         error = "cannot read " + path + ": " + std::strerror(code);
         return kReadFailed;
     };
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    Descriptor file{openInputFile(path)};
     if (file.fd < 0) return cannotRead(errno);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return cannotRead(errno);
@@ -48,9 +48,9 @@ int readRecordingFile(const std::string& path, KeyScript& script, std::string& e
     }
     RecordingReader reader;
     std::array<char, kPieceBytes> piece;
-    long total = 0;
+    long long total = 0;
     while (true) {
-        const ssize_t got = ::read(file.fd, piece.data(), piece.size());
+        const long long got = readInputFile(file.fd, piece.data(), piece.size());
         if (got < 0) {
             if (errno == EINTR && stopRequest() == 0) continue;  // a signal ends the reading
             return cannotRead(errno);

@@ -103,9 +103,7 @@ int RunOutputs::prepare(const CommandLine& options, std::string& error) {
                 return kExitBadInput;
             }
         }
-        struct stat played {};
-        if (options.playPath && target.exists && ::stat(options.playPath->c_str(), &played) == 0 &&
-            played.st_dev == target.device && played.st_ino == target.inode) {
+        if (options.playPath && outputIsFile(target, *options.playPath)) {
             error = std::string(outputs[i].option) + " names the recording that --play reads, " +
                     target.path;
             return kExitBadInput;

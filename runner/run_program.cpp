@@ -9,6 +9,7 @@
 #include "backends/headless/headless_backend.h"
 #include "backends/window/window_backend.h"
 #include "runner/command_line.h"
+#include "runner/program_start.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
 #include "runner/settings.h"
@@ -32,9 +33,8 @@ struct Messages {
     }
 };
 
-CommandLineParse readCommandLine(int argc, char** argv) {
-    std::vector<std::string_view> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+CommandLineParse readCommandLine(const std::vector<std::string>& arguments) {
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     return parseCommandLine(args);
 }
 
@@ -127,7 +127,8 @@ int exitCodeOfRun(const std::vector<std::string>& outputErrors, const Backend& b
 int runProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(Console&)>& program) {
     const Messages messages{std::string(info.name)};
-    const CommandLineParse parsed = readCommandLine(argc, argv);
+    const std::vector<std::string> arguments = startProgram(argc, argv);
+    const CommandLineParse parsed = readCommandLine(arguments);
     if (!parsed.commandLine) {
         messages.say(parsed.error + "; try \"" + messages.programName + " --help\"");
         return kExitBadInput;

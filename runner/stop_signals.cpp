@@ -1,5 +1,8 @@
 #include "runner/stop_signals.h"
 
+#include <csignal>
+#include <iterator>
+
 #include "services/stop_request.h"
 
 namespace {
@@ -12,18 +15,24 @@ extern "C" void onStopSignal(int signalNumber) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+struct StopSignals::Previous {
+    struct sigaction actions[std::size(kSignals)];
+};
+
+StopSignals::StopSignals() : previous_(std::make_unique<Previous>()) {
     clearStopRequest();
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
         // No SA_RESTART: a wait or a blocking open is interrupted, so the stop comes at once.
         action.sa_flags = 0;
         action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : onStopSignal;
-        sigaction(kSignals[i], &action, &previous_[i]);
+        sigaction(kSignals[i], &action, &previous_->actions[i]);
     }
 }
 
 StopSignals::~StopSignals() {
-    for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], &previous_->actions[i], nullptr);
+    }
 }

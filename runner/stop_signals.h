@@ -1,11 +1,13 @@
 #pragma once
 
-#include <csignal>
+#include <memory>
 
 // While it lives, SIGINT, SIGTERM and SIGHUP ask the run to stop (see services/stop_request.h)
 // instead of killing the program, so a run ended by Ctrl+C, `kill` or a closed terminal writes
 // its outputs as closing the window does; SIGPIPE is ignored, so a reader of a trace that
-// goes away is a write error. The handlers before it are restored at its end.
+// goes away is a write error. The handlers before it are restored at its end. On Windows,
+// Ctrl+C and Ctrl+Break ask as SIGINT does, closing the console as SIGHUP, logging off or
+// shutting down as SIGTERM, with the same exit codes.
 class StopSignals {
   public:
     StopSignals();
@@ -14,7 +16,8 @@ class StopSignals {
     ~StopSignals();
 
   private:
-    struct sigaction previous_[4];
+    struct Previous;  // what it replaced, as the platform keeps it
+    std::unique_ptr<Previous> previous_;
 };
 
 // The exit status of a run that `signalNumber` ended: 128 + the number, as a shell reports a

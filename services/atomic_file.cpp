@@ -166,6 +166,12 @@ bool sameOutputFile(const OutputTarget& a, const OutputTarget& b) {
     return !a.exists && !b.exists && a.file == b.file;
 }
 
+bool outputIsFile(const OutputTarget& target, const std::string& path) {
+    struct stat info {};
+    return target.exists && ::stat(path.c_str(), &info) == 0 && info.st_dev == target.device &&
+           info.st_ino == target.inode;
+}
+
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     abandon();
     OutputTarget target;

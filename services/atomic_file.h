@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +11,10 @@ struct OutputTarget {
     bool writeThrough = false;  // an existing device, FIFO or open descriptor: written, as the
                                 // shell's ">" writes it, never replaced
     bool exists = false;
-    dev_t device = 0;  // the existing file's identity
-    ino_t inode = 0;
+    // The existing file's identity: its device and inode (on Windows its volume's serial
+    // number and its file index).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // Finds what writing `path` as an output file would write, and checks that it can be written:
@@ -24,6 +25,10 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target);
 // True when two targets are the same file: the same device and inode where the file exists,
 // the same resolved name where it does not yet.
 bool sameOutputFile(const OutputTarget& a, const OutputTarget& b);
+
+// True when the existing file at `path` (the recording that --play reads) is the file that
+// `target` would write.
+bool outputIsFile(const OutputTarget& target, const std::string& path);
 
 // An output file that appears whole or not at all. A regular file (new or existing) is written
 // to a temporary file of a unique name in its own folder, synced and renamed over its name;

@@ -66,6 +66,12 @@ std::string writeScreenPng(const std::string& path, const Framebuffer& screen, i
                     displayedRgb(screen, background));
 }
 
+std::optional<std::string> encodeRgbaPng(int width, int height,
+                                         const std::vector<std::uint8_t>& rgba,
+                                         std::string& error) {
+    return encodePng(width, height, PNG_FORMAT_RGBA, rgba, error);
+}
+
 std::string writeRgbaPng(const std::string& path, int width, int height,
                          const std::vector<std::uint8_t>& rgba) {
     return writePng(path, width, height, PNG_FORMAT_RGBA, rgba);

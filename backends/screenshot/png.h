@@ -15,6 +15,9 @@ std::optional<std::string> encodeScreenPng(const Framebuffer& screen, int backgr
 // Writes the screen's PNG as an output file (see AtomicFile: whole or not at all, a device is
 // written through). Returns "" or a message naming the file.
 std::string writeScreenPng(const std::string& path, const Framebuffer& screen, int background);
+// The PNG of a picture of RGBA bytes, row by row; nothing, with `error` set, if it fails.
+std::optional<std::string> encodeRgbaPng(int width, int height,
+                                         const std::vector<std::uint8_t>& rgba, std::string& error);
 // Writes a picture of RGBA bytes, row by row, in the same way: "" or a message naming the file.
 std::string writeRgbaPng(const std::string& path, int width, int height,
                          const std::vector<std::uint8_t>& rgba);

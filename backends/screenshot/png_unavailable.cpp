@@ -19,6 +19,13 @@ std::string writeScreenPng(const std::string& path, const Framebuffer& /*screen*
     return "cannot write " + path + ": " + kNoPngWriter;
 }
 
+std::optional<std::string> encodeRgbaPng(int /*width*/, int /*height*/,
+                                         const std::vector<std::uint8_t>& /*rgba*/,
+                                         std::string& error) {
+    error = kNoPngWriter;
+    return std::nullopt;
+}
+
 std::string writeRgbaPng(const std::string& path, int /*width*/, int /*height*/,
                          const std::vector<std::uint8_t>& /*rgba*/) {
     return "cannot write " + path + ": " + kNoPngWriter;

@@ -60,3 +60,9 @@ std::string picturesFolder(const UserFolderEnvironment& env, std::string_view us
     if (!env.home.empty()) return env.home + "/Pictures";
     return ".";
 }
+
+std::tm localTimeOf(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
 // The environment's say on where the user's folders are; empty where a variable is not set.
+// On Windows the pictures folder is the user's Pictures known folder, the home %USERPROFILE%,
+// and there is no list of user folders.
 struct UserFolderEnvironment {
     std::string picturesDir;  // $XDG_PICTURES_DIR
     std::string configHome;   // $XDG_CONFIG_HOME
@@ -22,3 +25,6 @@ std::string userDirsFile(const UserFolderEnvironment& env);
 // current folder when there is no home. Relative paths in the variables are ignored, as the
 // desktop's own rules say.
 std::string picturesFolder(const UserFolderEnvironment& env, std::string_view userDirsText);
+
+// The local time of `when`, for the screenshot's name.
+std::tm localTimeOf(std::time_t when);

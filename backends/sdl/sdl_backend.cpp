@@ -1,7 +1,6 @@
 #include "backends/window/window_backend.h"
 
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -336,8 +335,7 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
 void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
     timeoutMs = std::max(0, timeoutMs);
     if (xConnectionFd_ >= 0) {
-        pollfd display{xConnectionFd_, POLLIN, 0};
-        pumpPending_ = ::poll(&display, 1, timeoutMs) != 0;  // input, or a signal
+        pumpPending_ = waitForX11Input(xConnectionFd_, timeoutMs);  // input, or a signal
     } else if (SDL_Event event; SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
         handleEvent(event, keys);
         pumpPending_ = true;
@@ -491,8 +489,7 @@ void SdlBackend::saveScreenshot() {
     }
     const std::filesystem::path folder = picturesFolder(env, userDirs);
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTimeOf(now);
     std::string problem;
     std::string name;
     std::error_code fault;

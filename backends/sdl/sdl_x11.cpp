@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <atomic>
 
@@ -111,4 +112,9 @@ bool x11ConnectionLost() {
 
 bool x11WindowDestroyed() {
     return windowDestroyed;
+}
+
+bool waitForX11Input(int fd, int timeoutMs) {
+    pollfd display{fd, POLLIN, 0};
+    return ::poll(&display, 1, timeoutMs) != 0;
 }

@@ -6,6 +6,9 @@ struct SDL_Window;
 // on X11. Waiting on it directly is far cheaper than SDL's own wait, which pumps the whole
 // event machinery twice on every wake-up; apart so that the X headers stay out of the rest.
 int x11ConnectionFd(SDL_Window* window);
+// Waits up to `timeoutMs` for input on the X connection `fd`; true when some came (or a signal
+// ended the wait early), false when the time passed.
+bool waitForX11Input(int fd, int timeoutMs);
 
 // True when `window` is on X11 and no window manager runs there (none has announced itself on
 // the root window, as the desktop's rules ask). Without one, nobody acts on SDL's requests for

@@ -1,0 +1,37 @@
+# The Windows edition: morvax.exe and lesen.exe with their icons, version information and
+# manifest as resources, and the ZIP that carries them with a README and the licence
+# (cmake --build BUILD --target windows_zip: BUILD/morvax-<version>-windows-x64.zip).
+set(windows_dir ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+set(generated ${CMAKE_CURRENT_BINARY_DIR})
+
+# The icons are drawn by the programs' own routines, by make_icons.exe under wine.
+find_program(MORVAX_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(MORVAX_WINE64 wine64 REQUIRED)
+set(MORVAX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
+set(MORVAX_WINE_RUN env WINEPREFIX=${MORVAX_WINE_PREFIX} WINEDEBUG=-all
+                    "WINEDLLOVERRIDES=mscoree,mshtml=" ${MORVAX_WINE64})
+add_executable(make_icons make_icons.cpp)
+target_link_libraries(make_icons PRIVATE game notice runner)
+set_property(TARGET make_icons PROPERTY CROSSCOMPILING_EMULATOR ${MORVAX_WINE_RUN})
+set(icons ${generated}/icons/morvax.ico ${generated}/icons/lesen.ico)
+add_custom_command(OUTPUT ${icons}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons
+                   COMMAND make_icons --ico ${generated}/icons 16 24 32 48 64 256
+                   DEPENDS make_icons
+                   VERBATIM)
+add_custom_target(windows_icons DEPENDS ${icons})
+
+set(MANIFEST ${windows_dir}/program.manifest)
+foreach(PROGRAM morvax lesen)
+  if(PROGRAM STREQUAL "morvax")
+    set(DESCRIPTION "Morvax Nightfall")
+  else()
+    set(DESCRIPTION "Lesen: the notice of Morvax Nightfall")
+  endif()
+  set(ICON ${generated}/icons/${PROGRAM}.ico)
+  configure_file(${windows_dir}/program.rc.in ${generated}/${PROGRAM}.rc @ONLY)
+  set_source_files_properties(${generated}/${PROGRAM}.rc PROPERTIES
+                              OBJECT_DEPENDS "${ICON};${MANIFEST}")
+  target_sources(${PROGRAM} PRIVATE ${generated}/${PROGRAM}.rc)
+  add_dependencies(${PROGRAM} windows_icons)
+endforeach()
