@@ -20,6 +20,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
+.PHONY: windows windows-setup windows-test-build
 
 run: programs
 	./$(BUILD)/morvax
@@ -29,8 +30,9 @@ programs: setup-run
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target morvax lesen
 
-test: build browser-test-setup
-	cd $(BUILD) && MORVAX_WEB_SITE=$(abspath $(WEB_BUILD))/site ctest --output-on-failure -j $(JOBS)
+test: build browser-test-setup windows-test-build
+	cd $(BUILD) && MORVAX_WEB_SITE=$(abspath $(WEB_BUILD))/site $(WINDOWS_TEST_ENV) \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Everything: the programs, the test suite, the benchmarks and the installed files.
 build: setup
@@ -112,3 +114,37 @@ browser-test-setup: web
 
 npm-setup:
 	$(call install-missing,npm,npm)
+
+# --- The Windows edition (cross-built with mingw-w64, tested under wine) --------------------
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev cmake make
+WINDOWS_NEEDS := mingw-w64 (the posix compilers), wine64 and wine, dpkg-source, CMake 3.20, make
+# `make test` installs them too, and runs the Windows tests when the cross compiler is there;
+# not in the sanitizer and Clang builds, whose subject is the native code.
+TEST_PACKAGES += $(WINDOWS_PACKAGES)
+TEST_NEEDS += , $(WINDOWS_NEEDS)
+WINDOWS_TESTS ?= $(if $(findstring SANITIZE=ON,$(CMAKE_FLAGS))$(findstring clang,$(CMAKE_FLAGS)),off,on)
+WINDOWS_CXX := x86_64-w64-mingw32-g++-posix
+
+# $(WINDOWS_BUILD)/morvax-<version>-windows-x64.zip: morvax.exe and lesen.exe, statically
+# linked, with SDL2, libpng and zlib built once from Debian's source packages into
+# $(WINDOWS_BUILD)/deps.
+windows: windows-setup
+	packaging/windows/build-deps.sh $(WINDOWS_BUILD) .
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packaging/windows/mingw-w64.cmake \
+	  -DMORVAX_WINDOWS_DEPS=$(abspath $(WINDOWS_BUILD))/deps $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "The Windows edition: $$(ls $(WINDOWS_BUILD)/morvax-*-windows-x64.zip)"
+
+windows-setup:
+	$(call install-missing,$(WINDOWS_PACKAGES),$(WINDOWS_NEEDS))
+
+ifeq ($(WINDOWS_TESTS),on)
+windows-test-build:
+	@if command -v $(WINDOWS_CXX) >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory windows WINDOWS_CMAKE_FLAGS="$(filter -DMORVAX_WERROR=%,$(CMAKE_FLAGS))"; \
+	else echo "No $(WINDOWS_CXX): the Windows tests are skipped."; fi
+WINDOWS_TEST_ENV = $(if $(shell command -v $(WINDOWS_CXX)),MORVAX_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)))
+else
+windows-test-build:
+endif

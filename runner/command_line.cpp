@@ -1,9 +1,13 @@
 #include "runner/command_line.h"
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "runner/settings_folder.h"
+#include "services/key_script.h"
 
 namespace {
 
@@ -161,14 +165,19 @@ std::string helpText(const ProgramInfo& program) {
     }
     text += "\nWindow keys (they never reach the program):\n";
     for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
-    text +=
-        "\nThe window keeps its size, fullscreen, volume and mute in\n"
-        "$XDG_CONFIG_HOME/morvax/settings.ini (else ~/.config/morvax/settings.ini).\n";
+    text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +
+            std::string(settingsPlaceText()) + ".\n";
+    // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
+    const std::string allPolls =
+        "2^" + std::to_string(
+                   std::bit_width(static_cast<unsigned long>(kKeyScriptLimits.maxTotalPolls)) - 1);
     text +=
         "\nExit status: 0 done; 1 an input could not be read, an output could not be\n"
         "written, or the display could not be opened or was lost; 2 a bad command line,\n"
         "key text or recording, a recording beyond its limits (64 MiB, 16777216 keys,\n"
-        "1000000000 polls on a line, 2^62 in all), or outputs naming one file or the\n"
+        "1000000000 polls on a line, " +
+        allPolls +
+        " in all), or outputs naming one file or the\n"
         "recording played; 130, 143, 129 when SIGINT, SIGTERM, SIGHUP ended the run\n"
         "(its outputs written as at any end).\n";
     return text;

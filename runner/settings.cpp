@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "runner/settings_folder.h"
 #include "services/atomic_file.h"
 
 namespace {
@@ -251,10 +252,7 @@ WindowState withChange(WindowState settings, WindowSetting what, const WindowSta
 void useSettingsFile(WindowOptions& window, const CommandLine& options,
                      const std::string& programName) {
     if (options.noSettings || !windowKeepsSettings()) return;
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string path =
-        settingsPath(configHome != nullptr ? configHome : "", home != nullptr ? home : "");
+    const std::string path = userSettingsPath();
     if (path.empty()) return;
     const SettingsLoad load = loadSettings(path);
     if (!load.warning.empty()) {

@@ -35,3 +35,19 @@ foreach(PROGRAM morvax lesen)
   target_sources(${PROGRAM} PRIVATE ${generated}/${PROGRAM}.rc)
   add_dependencies(${PROGRAM} windows_icons)
 endforeach()
+
+# The ZIP: a folder morvax-<version>-windows-x64 with the stripped exes, README.txt and
+# LICENSE.txt, CRLF as Windows' editors expect.
+set(zip_name morvax-${PROJECT_VERSION}-windows-x64)
+set(zip ${CMAKE_BINARY_DIR}/${zip_name}.zip)
+configure_file(${windows_dir}/README.txt.in ${generated}/README.txt @ONLY)
+add_custom_command(OUTPUT ${zip}
+                   COMMAND ${CMAKE_COMMAND} -DSTAGE=${generated}/zip/${zip_name} -DZIP=${zip}
+                           -DSTRIP=${CMAKE_STRIP}
+                           "-DPROGRAMS=$<TARGET_FILE:morvax>;$<TARGET_FILE:lesen>"
+                           -DREADME=${generated}/README.txt -DLICENSE=${CMAKE_SOURCE_DIR}/LICENSE
+                           -P ${windows_dir}/make_zip.cmake
+                   DEPENDS morvax lesen ${generated}/README.txt ${CMAKE_SOURCE_DIR}/LICENSE
+                           ${windows_dir}/make_zip.cmake
+                   VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${zip})

@@ -1,0 +1,26 @@
+# Packs the Windows edition: cmake -DSTAGE=DIR -DZIP=FILE -DSTRIP=... -DPROGRAMS=a.exe;b.exe
+# -DREADME=... -DLICENSE=... -P make_zip.cmake. The exes are stripped, the texts get CRLF.
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+foreach(program ${PROGRAMS})
+  get_filename_component(name ${program} NAME)
+  execute_process(COMMAND ${STRIP} --strip-all -o ${STAGE}/${name} ${program}
+                  RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${program}")
+  endif()
+endforeach()
+foreach(text README LICENSE)
+  file(READ ${${text}} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${STAGE}/${text}.txt "${content}")
+endforeach()
+get_filename_component(stage_parent ${STAGE} DIRECTORY)
+get_filename_component(stage_name ${STAGE} NAME)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${stage_name}
+                WORKING_DIRECTORY ${stage_parent} RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "cannot make ${ZIP}")
+endif()

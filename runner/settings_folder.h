@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where this user's settings file is: on Linux settingsPath() of $XDG_CONFIG_HOME and $HOME,
+// on Windows %APPDATA%\morvax\settings.ini (the roaming application data folder). Empty when
+// there is none.
+std::string userSettingsPath();
+// The same for --help: "$XDG_CONFIG_HOME/morvax/settings.ini (else ...)".
+std::string_view settingsPlaceText();

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Windows edition's window under wine on a private X server: morvax.exe opens a window
+# titled "Morvax Nightfall" with its icon, takes typed keys (the recording shows them), keeps
+# its settings in %APPDATA%\morvax\settings.ini (F8 mutes and saves) and ends on Alt+F4 with
+# exit code 0 and its outputs written.
+# Usage: window.sh <morvax> <lesen> <sourcedir>   (MORVAX_WINDOWS_BUILD: the Windows build)
+set -u
+source_dir="$3"
+work="$(mktemp -d)"
+xvfb_pid=""
+exe_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$exe_pid" ] && kill "$exe_pid" 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && [ -n "$xvfb_pid" ] && wineserver -k 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+source "$source_dir/tests/windows/wine_env.sh"
+windows_test_env "$work" || exit $?
+for tool in Xvfb xauth xdotool xprop; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
+done
+source "$source_dir/tests/support/private_display.sh"
+start_private_display "$work" || { fail "no private X server"; exit 1; }
+# A prefix of its own, so that the settings file and the wine server are this run's: linked
+# to the build's files (wine replaces the registry files it changes, never writes into them),
+# with copies of the registry all the same.
+cp -al "$WINEPREFIX" "$work/prefix" || { fail "cannot link the wine prefix"; exit 1; }
+for registry in "$work"/prefix/*.reg; do cp --remove-destination "$WINEPREFIX/${registry##*/}" "$registry"; done
+export WINEPREFIX="$work/prefix"
+
+cd "$work" || exit 1
+"$wine" "$exe_morvax" --record keys.rec >"$work/exe.out" 2>"$work/exe.err" &
+exe_pid=$!
+window="$(timeout 60 xdotool search --sync --name '^Morvax Nightfall$' 2>/dev/null | head -n 1)"
+if [ -z "$window" ]; then
+    fail "no window named Morvax Nightfall within 60 s: $(cat "$work/exe.err")"
+    exit 1
+fi
+xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL' || fail "the window has no icon"
+
+# The intro takes any key; F8 mutes, which the settings file keeps.
+xdotool windowfocus --sync "$window" 2>/dev/null
+sleep 1
+for key in x x F8; do
+    xdotool key --window "$window" --clearmodifiers "$key" 2>/dev/null
+    sleep 0.5
+done
+# %APPDATA% is the prefix's C:\users\NAME\AppData\Roaming.
+settings_of() { printf '%s\n' "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/morvax/settings.ini; }
+for _ in $(seq 50); do
+    grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null && break
+    sleep 0.1
+done
+grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null ||
+    fail "F8 left no 'mute = yes' in %APPDATA%\\morvax\\settings.ini: $(cat "$work/exe.err")"
+
+xdotool key --window "$window" --clearmodifiers alt+F4 2>/dev/null
+ended=no
+for _ in $(seq 100); do
+    kill -0 "$exe_pid" 2>/dev/null || { ended=yes; break; }
+    sleep 0.1
+done
+if [ "$ended" = yes ]; then
+    wait "$exe_pid"
+    status=$?
+    exe_pid=""
+    [ "$status" -eq 0 ] || fail "morvax.exe exited $status after Alt+F4: $(cat "$work/exe.err")"
+    [ "$(grep -Ec '^\+[0-9]+ x+$' keys.rec)" -ge 1 ] || fail "the recording holds no typed keys: $(cat keys.rec)"
+else
+    fail "morvax.exe did not end within 10 s of Alt+F4"
+fi
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,34 @@
+# Sourced by the Windows tests: runs the Windows edition under wine64 with the prefix of its
+# own build folder, no debug chatter and no sound card (a private .asoundrc sends ALSA's
+# default device to a null sink). Sets wine, exe_morvax, exe_lesen and a HOME in WORKDIR.
+# Usage: windows_test_env WORKDIR   (returns 77, the skip code, without a Windows build)
+windows_test_env() {
+    local dir="$1"
+    if [ -z "${MORVAX_WINDOWS_BUILD:-}" ]; then
+        echo "MORVAX_WINDOWS_BUILD is not set: no Windows edition to test (make test builds it)"
+        return 77
+    fi
+    exe_morvax="$MORVAX_WINDOWS_BUILD/morvax.exe"
+    exe_lesen="$MORVAX_WINDOWS_BUILD/lesen.exe"
+    wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+    if [ ! -x "$exe_morvax" ] || [ ! -x "$exe_lesen" ] || [ ! -x "$wine" ]; then
+        echo "FAIL: no morvax.exe and lesen.exe in $MORVAX_WINDOWS_BUILD, or no wine64"
+        return 1
+    fi
+    export WINEPREFIX="$MORVAX_WINDOWS_BUILD/wine"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$dir/home"
+    cat >"$dir/home/.asoundrc" <<'ALSA'
+pcm.!default { type null }
+ctl.!default { type hw card 0 }
+ALSA
+    export HOME="$dir/home"
+    # The prefix is made when the build draws its icons; a missing one is made now.
+    [ -d "$WINEPREFIX" ] || "$wine" wineboot -i >/dev/null 2>&1
+}
+
+# The Windows name of a file of this machine: wine's drive Z: is the root.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
