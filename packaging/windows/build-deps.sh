@@ -100,5 +100,6 @@ for library in libpng sdl2; do
     cmake --install "$deps/build/$library" >>"$log" 2>&1 || failed
 done
 printf '%s\n' "${packages[*]}" >"$stamp"
-ls "$deps/src" | grep -v -e "\.dsc$" -e "\.tar\." >>"$stamp" || true
+# The versions built, for a reader: the unpacked source folders.
+find "$deps/src" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort >>"$stamp"
 echo "build-deps: built into $deps"

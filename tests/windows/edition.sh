@@ -7,15 +7,7 @@ set -u
 morvax="$1"
 lesen="$2"
 source_dir="$3"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
+source "$source_dir/tests/scripts/lib.sh"
 source "$source_dir/tests/windows/wine_env.sh"
 windows_test_env "$work" || exit $?
 cd "$work" || exit 1
@@ -111,5 +103,4 @@ grep -qF '%APPDATA%\morvax\settings.ini' help.txt || fail "--help names no %APPD
 run_exe bad "$exe_morvax" --scale 9
 [ $? -eq 2 ] || fail "a bad command line did not exit 2"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish "the Windows edition plays and writes as the native one"

@@ -6,24 +6,18 @@
 # Usage: window.sh <morvax> <lesen> <sourcedir>   (MORVAX_WINDOWS_BUILD: the Windows build)
 set -u
 source_dir="$3"
-work="$(mktemp -d)"
-xvfb_pid=""
+source "$source_dir/tests/scripts/lib.sh"
 exe_pid=""
-failures=0
 
-cleanup() {
+prefix=""
+
+on_exit() {
     [ -n "$exe_pid" ] && kill "$exe_pid" 2>/dev/null
-    [ -n "${WINEPREFIX:-}" ] && [ -n "$xvfb_pid" ] && wineserver -k 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
+    if [ -n "$prefix" ]; then
+        # The prefix's own wine server, started for this run.
+        WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+        rm -rf "$prefix"
+    fi
 }
 
 source "$source_dir/tests/windows/wine_env.sh"
@@ -33,12 +27,15 @@ for tool in Xvfb xauth xdotool xprop; do
 done
 source "$source_dir/tests/support/private_display.sh"
 start_private_display "$work" || { fail "no private X server"; exit 1; }
-# A prefix of its own, so that the settings file and the wine server are this run's: linked
-# to the build's files (wine replaces the registry files it changes, never writes into them),
-# with copies of the registry all the same.
-cp -al "$WINEPREFIX" "$work/prefix" || { fail "cannot link the wine prefix"; exit 1; }
-for registry in "$work"/prefix/*.reg; do cp --remove-destination "$WINEPREFIX/${registry##*/}" "$registry"; done
-export WINEPREFIX="$work/prefix"
+# A prefix of its own, so that the settings file and the wine server are this run's: beside
+# the build's, its files linked to the build's (wine replaces the registry files it changes,
+# never writes into them), with copies of the registry all the same.
+prefix="$(mktemp -d "$MORVAX_WINDOWS_BUILD/wine-window.XXXXXX")"
+cp -al "$WINEPREFIX/." "$prefix" || { fail "cannot link the wine prefix"; exit 1; }
+for registry in "$WINEPREFIX"/*.reg; do
+    cp --remove-destination "$registry" "$prefix/${registry##*/}"
+done
+export WINEPREFIX="$prefix"
 
 cd "$work" || exit 1
 "$wine" "$exe_morvax" --record keys.rec >"$work/exe.out" 2>"$work/exe.err" &
@@ -59,20 +56,13 @@ for key in x x F8; do
 done
 # %APPDATA% is the prefix's C:\users\NAME\AppData\Roaming.
 settings_of() { printf '%s\n' "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/morvax/settings.ini; }
-for _ in $(seq 50); do
-    grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null && break
-    sleep 0.1
-done
-grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null ||
+muted() { grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null; }
+wait_for 5 muted ||
     fail "F8 left no 'mute = yes' in %APPDATA%\\morvax\\settings.ini: $(cat "$work/exe.err")"
 
 xdotool key --window "$window" --clearmodifiers alt+F4 2>/dev/null
-ended=no
-for _ in $(seq 100); do
-    kill -0 "$exe_pid" 2>/dev/null || { ended=yes; break; }
-    sleep 0.1
-done
-if [ "$ended" = yes ]; then
+ended() { ! kill -0 "$exe_pid" 2>/dev/null; }
+if wait_for 10 ended; then
     wait "$exe_pid"
     status=$?
     exe_pid=""
@@ -82,5 +72,4 @@ else
     fail "morvax.exe did not end within 10 s of Alt+F4"
 fi
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish "morvax.exe's window showed its title and icon, took keys and kept its settings"

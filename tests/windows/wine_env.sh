@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows tests: runs the Windows edition under wine64 with the prefix of its
 # own build folder, no debug chatter and no sound card (a private .asoundrc sends ALSA's
 # default device to a null sink). Sets wine, exe_morvax, exe_lesen and a HOME in WORKDIR.
