@@ -2,7 +2,7 @@
 # The Windows edition's window under wine on a private X server: morvax.exe opens a window
 # titled "Morvax Nightfall" with its icon, takes typed keys (the recording shows them), keeps
 # its settings in %APPDATA%\morvax\settings.ini (F8 mutes and saves) and ends on Alt+F4 with
-# exit code 0 and its outputs written.
+# exit code 0 and its outputs written; Ctrl+C ends a run with 130, its outputs written.
 # Usage: window.sh <morvax> <lesen> <sourcedir>   (MORVAX_WINDOWS_BUILD: the Windows build)
 set -u
 source_dir="$3"
@@ -72,4 +72,29 @@ else
     fail "morvax.exe did not end within 10 s of Alt+F4"
 fi
 
-finish "morvax.exe's window showed its title and icon, took keys and kept its settings"
+# Ctrl+C (wine hands SIGINT to the console's control handler) ends the run as on Linux: exit
+# 130, the recording written.
+"$wine" "$exe_morvax" --no-settings --mute --record stopped.rec >"$work/stop.out" \
+    2>"$work/stop.err" &
+exe_pid=$!
+window="$(timeout 60 xdotool search --sync --name '^Morvax Nightfall$' 2>/dev/null | head -n 1)"
+if [ -n "$window" ]; then
+    sleep 1
+    xdotool key --window "$window" --clearmodifiers x 2>/dev/null
+    sleep 0.5
+    kill -INT "$exe_pid"
+    if wait_for 10 ended; then
+        wait "$exe_pid"
+        status=$?
+        exe_pid=""
+        [ "$status" -eq 130 ] || fail "Ctrl+C: exit $status, not 130: $(cat "$work/stop.err")"
+        grep -Eq '^\+[0-9]+ x+$' stopped.rec 2>/dev/null ||
+            fail "Ctrl+C: the recording was not written: $(cat stopped.rec 2>&1)"
+    else
+        fail "morvax.exe did not end within 10 s of Ctrl+C"
+    fi
+else
+    fail "no second window: $(cat "$work/stop.err")"
+fi
+
+finish "morvax.exe's window showed its title and icon, took keys, kept its settings and stopped on Ctrl+C"
