@@ -3,3 +3,5 @@
 std::vector<std::string> startProgram(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
+
+void closeOwnConsole() {}

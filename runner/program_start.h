@@ -5,6 +5,10 @@
 
 // What the platform does as a program starts; returns the arguments after the program's name,
 // as UTF-8. On Windows they come from the wide command line (the console's code page cannot
-// hold every name), printed UTF-8 shows as such in a console, and a program that Explorer
-// started leaves no empty console window behind.
+// hold every name), and printed UTF-8 shows as such in a console.
 std::vector<std::string> startProgram(int argc, char** argv);
+
+// Called as the window opens. On Windows, a console that only this program uses (Explorer
+// started it) is let go, so no empty console window stays beside the game's; what the
+// program prints after it goes nowhere. Elsewhere nothing happens.
+void closeOwnConsole();

@@ -6,10 +6,6 @@
 #include "services/wide_text.h"
 
 std::vector<std::string> startProgram(int, char**) {
-    // A console that holds only this process was made for it: Explorer (or a shortcut)
-    // started it, and no one reads that console.
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
     SetConsoleOutputCP(CP_UTF8);
 
     std::vector<std::string> arguments;
@@ -19,4 +15,11 @@ std::vector<std::string> startProgram(int, char**) {
     for (int i = 1; i < count; ++i) arguments.push_back(narrowed(wide[i]));
     LocalFree(wide);
     return arguments;
+}
+
+void closeOwnConsole() {
+    // A console that holds only this process was made for it: Explorer (or a shortcut) started
+    // it, and no one reads that console.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
 }

@@ -99,6 +99,7 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
         };
     }
     useSettingsFile(window, options, messages.programName);
+    closeOwnConsole();
     std::string error;
     std::unique_ptr<Backend> opened = openWindowBackend(window, error);
     if (!opened) messages.say(error);
