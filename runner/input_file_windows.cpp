@@ -9,6 +9,12 @@
 #include "services/wide_text.h"
 
 int openInputFile(const std::string& path) {
+    // "-" is the standard input, as there is no /dev/stdin.
+    if (path == "-") {
+        const int fd = ::_dup(0);
+        if (fd >= 0) ::_setmode(fd, _O_BINARY);
+        return fd;
+    }
     return ::_wopen(widened(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 

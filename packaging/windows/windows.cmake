@@ -4,11 +4,14 @@
 set(windows_dir ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(generated ${CMAKE_CURRENT_BINARY_DIR})
 
-# The icons are drawn by the programs' own routines, by make_icons.exe under wine.
+# The icons are drawn by the programs' own routines, by make_icons.exe under wine. Its prefix
+# (made at the first run) links its user folders to a home in the build folder, never the
+# user's.
 find_program(MORVAX_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(MORVAX_WINE64 wine64 REQUIRED)
 set(MORVAX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
-set(MORVAX_WINE_RUN env WINEPREFIX=${MORVAX_WINE_PREFIX} WINEDEBUG=-all
+set(MORVAX_WINE_RUN env WINEPREFIX=${MORVAX_WINE_PREFIX} HOME=${CMAKE_BINARY_DIR}/wine-home
+                    WINEDEBUG=-all
                     "WINEDLLOVERRIDES=mscoree,mshtml=" ${MORVAX_WINE64})
 add_executable(make_icons make_icons.cpp)
 target_link_libraries(make_icons PRIVATE game notice runner)

@@ -32,6 +32,11 @@ for recording in "$source_dir"/tests/fixtures/*.rec; do
 done
 grep -qx win native-win.txt || fail "the winning recording did not win natively"
 
+# A recording from the standard input ("-").
+run_exe stdin "$exe_morvax" --headless --play - --trace wine-stdin.txt \
+    <"$source_dir/tests/fixtures/win.rec" || fail "--play -: exit $?: $(cat stdin.err)"
+cmp -s native-win.txt wine-stdin.txt || fail "--play - gave another trace"
+
 # Every picture of a short run, into a folder that the exe joins with backslashes.
 "$morvax" --headless --play "$source_dir/tests/fixtures/to_death.rec" --frames native-frames \
     2>/dev/null

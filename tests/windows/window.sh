@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows edition's window under wine on a private X server: morvax.exe opens a window
 # titled "Morvax Nightfall" with its icon, takes typed keys (the recording shows them), keeps
-# its settings in %APPDATA%\morvax\settings.ini (F8 mutes and saves) and ends on Alt+F4 with
-# exit code 0 and its outputs written; Ctrl+C ends a run with 130, its outputs written.
+# its settings in %APPDATA%\morvax\settings.ini (F8 mutes and saves), saves F12's screenshot
+# into the Pictures folder and ends on Alt+F4 with exit code 0 and its outputs written; Ctrl+C
+# ends a run with 130, its outputs written.
 # Usage: window.sh <morvax> <lesen> <sourcedir>   (MORVAX_WINDOWS_BUILD: the Windows build)
 set -u
 source_dir="$3"
@@ -22,7 +23,7 @@ on_exit() {
 
 source "$source_dir/tests/windows/wine_env.sh"
 windows_test_env "$work" || exit $?
-for tool in Xvfb xauth xdotool xprop; do
+for tool in Xvfb xauth xdotool xprop file; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
 done
 source "$source_dir/tests/support/private_display.sh"
@@ -36,6 +37,11 @@ for registry in "$WINEPREFIX"/*.reg; do
     cp --remove-destination "$registry" "$prefix/${registry##*/}"
 done
 export WINEPREFIX="$prefix"
+# The prefix's Pictures folder, where F12 saves, is this test's.
+mkdir -p "$work/pictures"
+for pictures in "$prefix"/drive_c/users/*/Pictures; do
+    rm -rf "$pictures" && ln -s "$work/pictures" "$pictures"
+done
 
 cd "$work" || exit 1
 "$wine" "$exe_morvax" --record keys.rec >"$work/exe.out" 2>"$work/exe.err" &
@@ -47,10 +53,11 @@ if [ -z "$window" ]; then
 fi
 xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL' || fail "the window has no icon"
 
-# The intro takes any key; F8 mutes, which the settings file keeps.
+# The intro takes any key; F8 mutes, which the settings file keeps; F12 saves the picture into
+# the Pictures folder.
 xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 1
-for key in x x F8; do
+for key in x x F8 F12; do
     xdotool key --window "$window" --clearmodifiers "$key" 2>/dev/null
     sleep 0.5
 done
@@ -59,6 +66,15 @@ settings_of() { printf '%s\n' "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/morv
 muted() { grep -qx 'mute = yes' "$(settings_of)" 2>/dev/null; }
 wait_for 5 muted ||
     fail "F8 left no 'mute = yes' in %APPDATA%\\morvax\\settings.ini: $(cat "$work/exe.err")"
+
+screenshot() { compgen -G "$work/pictures/morvax-*.png" >/dev/null; }
+if wait_for 5 screenshot; then
+    shot="$(compgen -G "$work/pictures/morvax-*.png" | head -n 1)"
+    file "$shot" | grep -q 'PNG image data, 640 x 350' ||
+        fail "F12 saved no 640 x 350 picture: $shot"
+else
+    fail "F12 saved nothing into the Pictures folder: $(cat "$work/exe.err")"
+fi
 
 xdotool key --window "$window" --clearmodifiers alt+F4 2>/dev/null
 ended() { ! kill -0 "$exe_pid" 2>/dev/null; }
