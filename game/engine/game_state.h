@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "game/engine/room_state.h"
 #include "game/engine/transfer.h"
 #include "services/console.h"
 
@@ -22,26 +22,18 @@ inline constexpr std::string_view kOmega = "Ω";
 inline constexpr std::string_view kFigureGlyph = kOmega;
 inline constexpr std::string_view kWalkerGlyph = kOmega;
 
-// The flags that cross room changes, with the values every game starts with: these initial
-// values are the only ones, newGameReset sets a fresh GameProgress.
+// The flags one room sets and another reads, with the values every game starts with: these
+// initial values are the only ones, newGameReset sets a fresh GameProgress. A flag of one room
+// alone is that room's own state (room_state.h).
 struct GameProgress {
+    // Room 3's lever sets it; room 2's shaft and room 3's cage read it.
     std::int16_t room3LeverDown = 0;
-    std::int16_t room6LeverDown = 0;
+    // Room 6's lever clears it; room 5's trap reads it.
     std::int16_t room5TrapArmed = 1;
+    // Room 2's shaft sets it; room 4's entry reads and clears it.
     std::int16_t shaftFallPending = 0;
+    // Room 5's teleporter sets it; room 7's arrival flash reads and clears it.
     std::int16_t room7ArrivalPending = 0;
-    std::int16_t hangedManMessagePending = 1;
-    std::int16_t room10ArrivalPending = 1;
-};
-
-// The ring traps, each with a colour of its own that outlives games.
-enum class RingTrapId { Room4Column14, Room4Column3, Room4Column50, Room5Column70 };
-
-// State that lives as long as the program: it is never reset by a new game.
-struct ProgramState {
-    std::array<int, 4> ringColour{};  // by RingTrapId; 0 at program start
-    int room6PupilsLeft = 0;
-    int room6PupilsRight = 0;
 };
 
 // Everything the game program keeps, in one place, so a test can start any room from any state.
@@ -52,11 +44,15 @@ struct Game {
     GameProgress progress;
     int figureRow = kGroundRow;
     int figureCol = 2;
-    ProgramState program;
-    // Room-local state, set on entry by the rooms that use it.
-    int room1EyesLeft = 1;
-    int room1EyesRight = 0;
+    RoomStates rooms;  // what each room keeps of its own, for one game or the whole program
 };
 
-// Sets up a new game: every GameProgress flag to its start value and the figure to (22, 2).
+// Sets up a new game: every GameProgress flag and every room's state of one game to its start
+// value, and the figure to (22, 2).
 void newGameReset(Game& g);
+
+// The room's own state in this game or program (room_state.h).
+template <class State>
+State& roomState(Game& g) {
+    return roomState<State>(g.rooms);
+}

@@ -1,7 +1,5 @@
 #include "game/objects/ring_trap.h"
 
-#include <cstddef>
-
 #include "game/engine/figure.h"
 
 namespace {
@@ -46,9 +44,8 @@ void drawRingTrapStrip(Game& g, const RingTrap& trap) {
     g.con.fillBox(x0, kStripTopY, x0 + 8, kStripBottomY, kStripColour);
 }
 
-void burstRingTrap(Game& g, const RingTrap& trap) {
+void burstRingTrap(Game& g, const RingTrap& trap, int& ringColour) {
     Console& con = g.con;
-    int& ringColour = g.program.ringColour[static_cast<std::size_t>(trap.id)];
     const int x = centreXOf(trap);
 
     eraseCell(g, g.figureRow, g.figureCol);

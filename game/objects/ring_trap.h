@@ -1,24 +1,15 @@
 #pragma once
 
-#include <optional>
-
 #include "game/engine/game_state.h"
 
 // A trap hidden in one ground cell, marked by a thin green strip along the cell's bottom.
 struct RingTrap {
-    RingTrapId id = RingTrapId::Room4Column14;
     int column = 0;
 };
 
 // The marker strip: two green pixel rows at the bottom of the cell, one pixel wider than it.
 void drawRingTrapStrip(Game& g, const RingTrap& trap);
 // The figure vanishes, thirty fiery rings grow from the cell's centre over rising tones and are
-// wiped from the outside in over falling ones; the room then starts the death sequence.
-void burstRingTrap(Game& g, const RingTrap& trap);
-
-// The end-of-pass action of an always armed trap: the burst, then death.
-template <const RingTrap& trap>
-std::optional<Transfer> ringTrapHazard(Game& g) {
-    burstRingTrap(g, trap);
-    return Transfer::death();
-}
+// wiped from the outside in over falling ones; the room then starts the death sequence. Each
+// trap has a `ringColour` of its own, which the rings carry on from the trap's last burst.
+void burstRingTrap(Game& g, const RingTrap& trap, int& ringColour);

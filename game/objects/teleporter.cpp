@@ -71,9 +71,9 @@ void departureFlash(Game& g) {
     flicker(g.con, kDepartureZigZag);
 }
 
-void arrivalFlash(Game& g) {
+void arrivalFlash(Game& g, std::int16_t& arrivalPending) {
     flicker(g.con, kArrivalZigZag);
-    g.progress.room7ArrivalPending = 0;
+    arrivalPending = 0;
     drawZigZag(g.con, kArrivalZigZag, 0);
     g.figureRow = kGroundRow;
     g.figureCol = kArrivalColumn;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/engine/game_state.h"
 #include "game/objects/brick_pillar.h"
 
@@ -19,6 +21,6 @@ void drawArrivalTeleporter(Game& g);
 // Erases the figure's cell and flickers a zig-zag on the departure pad in cell (22, 42) with
 // 60 crackling tones; the last flicker stays drawn.
 void departureFlash(Game& g);
-// Flickers between the arrival pad's plates, clears room7ArrivalPending and leaves the figure
-// printed at (22, 33).
-void arrivalFlash(Game& g);
+// Flickers between the arrival pad's plates, clears the arriving room's flag `arrivalPending`
+// and leaves the figure printed at (22, 33).
+void arrivalFlash(Game& g, std::int16_t& arrivalPending);

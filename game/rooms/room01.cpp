@@ -37,15 +37,16 @@ constexpr int kLookRightRoll = 3999;
 // Now and then the face looks the other way; a position already shown is not redrawn.
 std::optional<Transfer> pupilEvent(Game& g) {
     const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
-    if (g.room1EyesLeft != 1 && eventRoll == kLookLeftRoll) {
+    Room1State& eyes = roomState<Room1State>(g);
+    if (eyes.room1EyesLeft != 1 && eventRoll == kLookLeftRoll) {
         setFacePupils(g, PupilSide::Left);
-        g.room1EyesLeft = 1;
-        g.room1EyesRight = 0;
+        eyes.room1EyesLeft = 1;
+        eyes.room1EyesRight = 0;
     }
-    if (g.room1EyesRight != 1 && eventRoll == kLookRightRoll) {
+    if (eyes.room1EyesRight != 1 && eventRoll == kLookRightRoll) {
         setFacePupils(g, PupilSide::Right);
-        g.room1EyesRight = 1;
-        g.room1EyesLeft = 0;
+        eyes.room1EyesRight = 1;
+        eyes.room1EyesLeft = 0;
     }
     return std::nullopt;
 }
@@ -70,8 +71,7 @@ Transfer enterRoom1(Game& g) {
     drawCloudBank(g, CloudBankId::Room1);
     drawThundercloudFace(g);
     drawFacePupils(g, PupilSide::Left);
-    g.room1EyesLeft = 1;
-    g.room1EyesRight = 0;
+    roomState<Room1State>(g) = Room1State{};
     drawTombstone(g, kTombstone15);
     drawTombstone(g, kTombstone71);
     drawTombstone(g, kTombstone74);

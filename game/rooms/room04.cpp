@@ -1,20 +1,27 @@
 // Room 4: the vault under room 2's shaft, hub of the lower rooms, with three ring traps.
 #include <array>
+#include <cstddef>
 
 #include "game/objects/ring_trap.h"
 #include "game/rooms/rooms.h"
 
 namespace {
 
-constexpr RingTrap kRingTrap14{RingTrapId::Room4Column14, 14};
-constexpr RingTrap kRingTrap3{RingTrapId::Room4Column3, 3};
-constexpr RingTrap kRingTrap50{RingTrapId::Room4Column50, 50};
+// Room4RingColours keeps their colours in this order.
+constexpr std::array<RingTrap, 3> kRingTraps{{{14}, {3}, {50}}};
+
+// The end-of-pass action of one of the traps, always armed: the burst, then death.
+template <std::size_t trap>
+std::optional<Transfer> ringTrap(Game& g) {
+    burstRingTrap(g, kRingTraps[trap], roomState<Room4RingColours>(g).ringColour[trap]);
+    return Transfer::death();
+}
 
 constexpr std::array<EndOfPassTest, 5> kTests{{
     rightEdgeTest(),
-    cellTest(14, ringTrapHazard<kRingTrap14>),
-    cellTest(3, ringTrapHazard<kRingTrap3>),
-    cellTest(50, ringTrapHazard<kRingTrap50>),
+    cellTest(14, ringTrap<0>),
+    cellTest(3, ringTrap<1>),
+    cellTest(50, ringTrap<2>),
     leftEdgeTest(),
 }};
 
@@ -63,9 +70,7 @@ Transfer enterRoom4(Game& g) {
     }
     // The end of the shaft: a gap in the ceiling over column 12.
     con.fillBox(88, 0, 96, 10, 0);
-    drawRingTrapStrip(g, kRingTrap14);
-    drawRingTrapStrip(g, kRingTrap3);
-    drawRingTrapStrip(g, kRingTrap50);
+    for (const RingTrap& trap : kRingTraps) drawRingTrapStrip(g, trap);
     if (g.progress.shaftFallPending == 1) fallFromTheShaft(g);
     g.figureRow = kGroundRow;
     printFigure(g);

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr RingTrap kRingTrap70{RingTrapId::Room5Column70, 70};
+constexpr RingTrap kRingTrap70{70};
 constexpr BrickPost kTeleporterPost{312, 291, 291, 307};
 
 // Column 70 is deadly only until room 6's lever has been put down.
 std::optional<Transfer> ringTrap(Game& g) {
     if (g.progress.room5TrapArmed != 1) return std::nullopt;
-    burstRingTrap(g, kRingTrap70);
+    burstRingTrap(g, kRingTrap70, roomState<Room5RingColour>(g).ringColour);
     return Transfer::death();
 }
 

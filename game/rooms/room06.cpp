@@ -57,16 +57,16 @@ constexpr int kLookRightRoll = 3999;
 // The pupils dart to and fro; what was last done is remembered for the whole run.
 std::optional<Transfer> pupilEvent(Game& g) {
     const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
-    ProgramState& program = g.program;
-    if (program.room6PupilsLeft != 1 && eventRoll == kLookLeftRoll) {
+    Room6PupilFlags& pupils = roomState<Room6PupilFlags>(g);
+    if (pupils.room6PupilsLeft != 1 && eventRoll == kLookLeftRoll) {
         movePupils(g.con, kLookingRight, kLookingLeft);
-        program.room6PupilsLeft = 1;
-        program.room6PupilsRight = 0;
+        pupils.room6PupilsLeft = 1;
+        pupils.room6PupilsRight = 0;
     }
-    if (program.room6PupilsRight != 1 && eventRoll == kLookRightRoll) {
+    if (pupils.room6PupilsRight != 1 && eventRoll == kLookRightRoll) {
         movePupils(g.con, kLookingLeft, kLookingRight);
-        program.room6PupilsRight = 1;
-        program.room6PupilsLeft = 0;
+        pupils.room6PupilsRight = 1;
+        pupils.room6PupilsLeft = 0;
     }
     return std::nullopt;
 }
@@ -135,8 +135,9 @@ constexpr std::array<EndOfPassTest, 3> kTests{{
 // Putting the lever down disarms room 5's trap for the rest of the game; putting it up again
 // does not re-arm it.
 void flipRoom6Lever(Game& g) {
-    flipLever(g, kLever, g.progress.room6LeverDown);
-    if (g.progress.room6LeverDown == 1) g.progress.room5TrapArmed = 0;
+    std::int16_t& leverDown = roomState<Room6State>(g).room6LeverDown;
+    flipLever(g, kLever, leverDown);
+    if (leverDown == 1) g.progress.room5TrapArmed = 0;
 }
 
 // The wall at column 42 stops walking at the lever's column 38 and jumping from column 35 on.
@@ -168,7 +169,7 @@ Transfer enterRoom6(Game& g) {
     con.drawLine(70, 120, 100, 120, 0);
     drawPupil(con, kLookingLeft.rightEye);
     drawPupil(con, kLookingLeft.leftEye);
-    drawLever(g, kLever, g.progress.room6LeverDown);
+    drawLever(g, kLever, roomState<Room6State>(g).room6LeverDown);
     printFigure(g);
     // Green marks on the ground line under the two cells the face strikes.
     con.drawLine(16, 309, 24, 309, 2);

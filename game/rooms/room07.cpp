@@ -36,7 +36,7 @@ Transfer enterRoom7(Game& g) {
     drawTombstone(g, kTombstone28);
     drawArrivalTeleporter(g);
     drawTombCross(g, kCross65);
-    if (g.progress.room7ArrivalPending == 1) arrivalFlash(g);
+    if (g.progress.room7ArrivalPending == 1) arrivalFlash(g, g.progress.room7ArrivalPending);
     printFigure(g);
     return runRoomLoop(g, kRules);
 }

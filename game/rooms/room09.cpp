@@ -90,7 +90,7 @@ void hangedManMessage(Game& g) {
     con.printAt(19, 3, kMessageLine2);
     con.waitForKey();
     con.fillBox(0, 100, 300, 290, 0);
-    g.progress.hangedManMessagePending = 0;
+    roomState<Room9State>(g).hangedManMessagePending = 0;
 }
 
 Transfer enterRoom9(Game& g) {
@@ -126,7 +126,7 @@ Transfer enterRoom9(Game& g) {
     drawBrickPost(g, kTeleporterPost);
     drawTombCross(g, kCross10);
     printFigure(g);
-    if (g.progress.hangedManMessagePending == 1) hangedManMessage(g);
+    if (roomState<Room9State>(g).hangedManMessagePending == 1) hangedManMessage(g);
     return runRoomLoop(g, kRules);
 }
 

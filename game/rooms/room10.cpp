@@ -56,8 +56,9 @@ Transfer enterRoom10(Game& g) {
     drawCrusherMark(g, kCrusher42);
     drawCrusherMark(g, kCrusher45);
     drawCrusherMark(g, kCrusher78);
-    if (g.progress.room10ArrivalPending == 1) arrivalFlash(g);
-    g.progress.room10ArrivalPending = 0;
+    std::int16_t& arrivalPending = roomState<Room10State>(g).room10ArrivalPending;
+    if (arrivalPending == 1) arrivalFlash(g, arrivalPending);
+    arrivalPending = 0;
     printFigure(g);
     return runRoomLoop(g, kRules);
 }

@@ -18,7 +18,7 @@ constexpr const char* kMarch = "o0l4ddl8dl4dl6fl8el7edl7dcl4d";
 
 // Leftovers of a game in progress: every flag off its start value, the figure mid-room.
 void midGame(Game& g) {
-    g.progress = GameProgress{1, 1, 0, 1, 1, 0, 0};
+    leaveEveryFlagOffItsStart(g);
     g.figureRow = 22;
     g.figureCol = 47;
 }
@@ -76,7 +76,8 @@ TEST(Death, OnlyJOrCapitalJPlaysAnotherRound) {
         // Both ways reset the game: a new game at once, the title while it is built.
         EXPECT_EQ(run.end.progress.room3LeverDown, 0) << c.keys;
         EXPECT_EQ(run.end.progress.room5TrapArmed, 1) << c.keys;
-        EXPECT_EQ(run.end.progress.room10ArrivalPending, 1) << c.keys;
+        EXPECT_EQ(run.end.room<Room10State>().room10ArrivalPending, 1) << c.keys;
+        EXPECT_EQ(run.end.room<Room6State>().room6LeverDown, 0) << c.keys;
         EXPECT_EQ(run.end.figureCol, 2) << c.keys;
         if (c.newGame) {
             EXPECT_EQ(readCells(run.end.screen, 22, 2, 1), "Ω") << c.keys;

@@ -15,11 +15,9 @@ GameMoment momentOf(const Game& g) {
     moment.screen = g.con.screen();
     moment.background = g.con.background();
     moment.progress = g.progress;
-    moment.program = g.program;
+    moment.rooms = g.rooms;
     moment.figureRow = g.figureRow;
     moment.figureCol = g.figureCol;
-    moment.room1EyesLeft = g.room1EyesLeft;
-    moment.room1EyesRight = g.room1EyesRight;
     return moment;
 }
 
@@ -57,6 +55,15 @@ GameRun runWith(const GameRunSettings& settings, const std::function<void(Game&,
 }
 
 }  // namespace
+
+void leaveEveryFlagOffItsStart(Game& g) {
+    g.progress = {
+        .room3LeverDown = 1, .room5TrapArmed = 0, .shaftFallPending = 1, .room7ArrivalPending = 1};
+    roomState<Room1State>(g) = {.room1EyesLeft = 0, .room1EyesRight = 1};
+    roomState<Room6State>(g).room6LeverDown = 1;
+    roomState<Room9State>(g).hangedManMessagePending = 0;
+    roomState<Room10State>(g).room10ArrivalPending = 0;
+}
 
 GameRun runWholeGame(const GameRunSettings& settings) {
     // As runGame does, on the harness's Game.

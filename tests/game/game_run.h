@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/engine/game_state.h"
+#include "game/rooms/rooms.h"
 #include "services/framebuffer.h"
 #include "services/key_script.h"
 #include "tests/support/trace.h"
@@ -19,11 +20,16 @@ struct GameMoment {
     Framebuffer screen;
     int background = 0;
     GameProgress progress;
-    ProgramState program;
+    RoomStates rooms;
     int figureRow = 0;
     int figureCol = 0;
-    int room1EyesLeft = 0;
-    int room1EyesRight = 0;
+
+    // One room's own state as it stood: its start values if the room had made none yet.
+    template <class State>
+    State room() const {
+        RoomStates copy = rooms;
+        return roomState<State>(copy);
+    }
 };
 
 struct GameRunSettings {
@@ -54,6 +60,10 @@ struct GameRun {
     std::vector<TracedTone> roomTones() const { return trace.tones(0, leftAtLine); }
     std::vector<TracedTone> tonesAfterRoom() const { return trace.tones(leftAtLine); }
 };
+
+// Leftovers of a game in progress: every flag of one game, the engine's and the rooms' own, off
+// its start value.
+void leaveEveryFlagOffItsStart(Game& g);
 
 // The whole program from its start: the screen opened, the intro, the title and what follows.
 GameRun runWholeGame(const GameRunSettings& settings);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -196,9 +197,16 @@ struct RingTrapCase {
     RoomId room;
     int startCol;
     const char* keys;
-    RingTrapId id;
+    std::size_t trap;  // in ringColours' order
     int column;
 };
+
+// The colour of every ring trap: room 4's at columns 14, 3 and 50, then room 5's.
+std::array<int, 4> ringColours(const GameMoment& moment) {
+    const Room4RingColours room4 = moment.room<Room4RingColours>();
+    return {room4.ringColour[0], room4.ringColour[1], room4.ringColour[2],
+            moment.room<Room5RingColour>().ringColour};
+}
 
 class RingTrapBurst : public testing::TestWithParam<RingTrapCase> {};
 
@@ -223,9 +231,10 @@ TEST_P(RingTrapBurst, FigureVanishesRingsRiseAndFall) {
     EXPECT_EQ(run.trace.tones(), expected);
 
     // Only this trap's colour has moved on, to one of the fiery colours.
-    for (std::size_t i = 0; i < run.end.program.ringColour.size(); ++i) {
-        const int colour = run.end.program.ringColour[i];
-        if (i == static_cast<std::size_t>(c.id)) {
+    const std::array<int, 4> colours = ringColours(run.end);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const int colour = colours[i];
+        if (i == c.trap) {
             EXPECT_TRUE(colour == 4 || colour == 12 || colour == 14) << colour;
         } else {
             EXPECT_EQ(colour, 0) << "trap " << i;
@@ -248,29 +257,30 @@ TEST_P(RingTrapBurst, RingsCentreOnTheTrapCell) {
     EXPECT_EQ(all, inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Traps, RingTrapBurst,
-    testing::Values(RingTrapCase{"room4_column14", Room4, 13, "p", RingTrapId::Room4Column14, 14},
-                    RingTrapCase{"room4_column3", Room4, 2, "p", RingTrapId::Room4Column3, 3},
-                    RingTrapCase{"room4_column50", Room4, 49, "p", RingTrapId::Room4Column50, 50},
-                    RingTrapCase{"room5_column70", Room5, 71, "o", RingTrapId::Room5Column70, 70}),
-    [](const testing::TestParamInfo<RingTrapCase>& point) { return point.param.name; });
+INSTANTIATE_TEST_SUITE_P(Traps, RingTrapBurst,
+                         testing::Values(RingTrapCase{"room4_column14", Room4, 13, "p", 0, 14},
+                                         RingTrapCase{"room4_column3", Room4, 2, "p", 1, 3},
+                                         RingTrapCase{"room4_column50", Room4, 49, "p", 2, 50},
+                                         RingTrapCase{"room5_column70", Room5, 71, "o", 3, 70}),
+                         [](const testing::TestParamInfo<RingTrapCase>& point) {
+                             return point.param.name;
+                         });
 
 // A trap's colour outlives a game: a ring that keeps the previous colour starts from it.
 TEST(RingTrapColour, KeptFromTheInstancesLastBurst) {
     const GameRun first = runRoom(Room4, 13, {.keys = "p"});
-    const GameRun again =
-        runRoom(Room4, 13, {.keys = "p", .setup = [&](Game& g) { g.program = first.end.program; }});
+    const GameRun again = runRoom(Room4, 13, {.keys = "p", .setup = [&](Game& g) {
+                                                  g.rooms.ofProgram = first.end.rooms.ofProgram;
+                                              }});
     ASSERT_EQ(again.next, Transfer::death());
-    EXPECT_NE(again.end.program.ringColour[0], 0);
+    EXPECT_NE(again.end.room<Room4RingColours>().ringColour[0], 0);
 }
 
 // Colour 13 is one no roll gives, so a ring in it can only be the colour kept from before.
 constexpr int kKeptColour = 13;
 constexpr int kRings = 30;
 // Room 4's trap at column 14.
-constexpr RingTrap kTrap14{RingTrapId::Room4Column14, 14};
-constexpr auto kTrap = static_cast<std::size_t>(kTrap14.id);
+constexpr RingTrap kTrap14{14};
 
 // Each ring's colour by the rule, from the same random sequence the console draws: 0 light red,
 // 2 yellow, 3 red, and 1 the previous ring's colour.
@@ -297,13 +307,10 @@ TEST(RingTrapColour, EachRingFollowsItsRollAndARollOfOneKeepsThePreviousColour) 
 
     // The burst on a fresh console, with the picture taken when the thirtieth ring is shown.
     const std::string thirtiethRing = "tone 67 0.266667";
-    const GameRun run = runGameCode({.setup =
-                                         [](Game& g) {
-                                             g.program.ringColour[kTrap] = kKeptColour;
-                                             g.figureCol = kTrap14.column;
-                                         },
-                                     .momentAt = thirtiethRing},
-                                    [](Game& g) { burstRingTrap(g, kTrap14); });
+    int ringColour = kKeptColour;
+    const GameRun run = runGameCode(
+        {.setup = [](Game& g) { g.figureCol = kTrap14.column; }, .momentAt = thirtiethRing},
+        [&ringColour](Game& g) { burstRingTrap(g, kTrap14, ringColour); });
     ASSERT_TRUE(run.atMoment) << thirtiethRing;
 
     // The same thirty rings drawn by hand in the expected colours.
@@ -311,7 +318,7 @@ TEST(RingTrapColour, EachRingFollowsItsRollAndARollOfOneKeepsThePreviousColour) 
     Console drawn(drawnBackend);
     for (int r = 1; r <= kRings; ++r) drawn.drawEllipse(108, 303, r, colours[r - 1]);
     EXPECT_TRUE(run.atMoment->screen.pixels == drawn.screen().pixels);
-    EXPECT_EQ(run.end.program.ringColour[kTrap], colours.back());
+    EXPECT_EQ(ringColour, colours.back());
 }
 
 struct StrikeCase {
@@ -376,7 +383,7 @@ class Room10Crusher : public testing::TestWithParam<CrusherCase> {};
 
 TEST_P(Room10Crusher, DropsOverTheFigureCrashesAndLeavesTheColumnBlack) {
     const CrusherCase& c = GetParam();
-    const auto noFlash = [](Game& g) { g.progress.room10ArrivalPending = 0; };
+    const auto noFlash = [](Game& g) { roomState<Room10State>(g).room10ArrivalPending = 0; };
     const GameRun dropping =
         runRoom(Room10, c.column - 1, {.keys = "p", .setup = noFlash, .momentAt = "tone 37 0.05"});
     const GameRun lifting =

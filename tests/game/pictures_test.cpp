@@ -31,7 +31,7 @@ enum class Picture {
 
 Framebuffer roomPicture(RoomId room, int figureCol, void (*flags)(Game&) = nullptr) {
     const auto setup = [flags](Game& g) {
-        g.progress.hangedManMessagePending = 0;
+        roomState<Room9State>(g).hangedManMessagePending = 0;
         if (flags) flags(g);
     };
     return runRoom(room, figureCol, {.setup = setup, .settlePolls = 1}).end.screen;
@@ -59,7 +59,8 @@ Framebuffer draw(Picture picture) {
         case Picture::Room9:
             return roomPicture(Room9, 2);
         case Picture::Room9Message:
-            return roomPicture(Room9, 2, [](Game& g) { g.progress.hangedManMessagePending = 1; });
+            return roomPicture(
+                Room9, 2, [](Game& g) { roomState<Room9State>(g).hangedManMessagePending = 1; });
         case Picture::Room10:
             return roomPicture(Room10, 42);
         case Picture::Final:

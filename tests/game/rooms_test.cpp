@@ -30,8 +30,9 @@ TEST(Room1Pupils, IdleRoomTurnsThePupils) {
     const GameRun run = runRoom(Room1, 2, {.settlePolls = 100000, .traceFrames = true});
     EXPECT_GE(run.trace.starting("frame ", 0, run.leftAtLine).size(), 3u)
         << "the pupils should have turned right and back";
-    EXPECT_NE(run.left.room1EyesLeft, run.left.room1EyesRight);
-    const bool right = run.left.room1EyesRight == 1;
+    const Room1State eyes = run.left.room<Room1State>();
+    EXPECT_NE(eyes.room1EyesLeft, eyes.room1EyesRight);
+    const bool right = eyes.room1EyesRight == 1;
     const Framebuffer& screen = run.left.screen;
     EXPECT_EQ(screen.at(193, 67), right ? 12 : 0);
     EXPECT_EQ(screen.at(213, 67), right ? 12 : 0);
@@ -49,13 +50,12 @@ TEST(Room1Pupils, IdleRoomTurnsThePupils) {
 TEST(Room1Pupils, EntryStartsBlackWithThePupilsLeft) {
     const auto lastVisit = [](Game& g) {
         g.con.setBackground(1);
-        g.room1EyesLeft = 0;
-        g.room1EyesRight = 1;
+        roomState<Room1State>(g) = {.room1EyesLeft = 0, .room1EyesRight = 1};
     };
     const GameRun run = runRoom(Room1, 2, {.setup = lastVisit, .settlePolls = 1});
     EXPECT_EQ(run.left.background, 0);
-    EXPECT_EQ(run.left.room1EyesLeft, 1);
-    EXPECT_EQ(run.left.room1EyesRight, 0);
+    EXPECT_EQ(run.left.room<Room1State>().room1EyesLeft, 1);
+    EXPECT_EQ(run.left.room<Room1State>().room1EyesRight, 0);
 }
 
 std::vector<TracedTone> fallingTones(int fromHz, int toHz) {
@@ -225,11 +225,11 @@ class Room6Pupils : public testing::TestWithParam<PupilFlags> {};
 TEST_P(Room6Pupils, PictureFollowsTheLastEvent) {
     const PupilFlags flags = GetParam();
     const auto earlierVisits = [flags](Game& g) {
-        g.program.room6PupilsLeft = flags.left;
-        g.program.room6PupilsRight = flags.right;
+        roomState<Room6PupilFlags>(g) = {.room6PupilsLeft = flags.left,
+                                         .room6PupilsRight = flags.right};
     };
     const GameRun run = runRoom(Room6, 10, {.setup = earlierVisits, .settlePolls = 60000});
-    const ProgramState& p = run.left.program;
+    const Room6PupilFlags p = run.left.room<Room6PupilFlags>();
     ASSERT_EQ(p.room6PupilsLeft + p.room6PupilsRight, 1) << "no pupil event in the idle run";
     const bool lookingRight = p.room6PupilsRight == 1;
     const Framebuffer& screen = run.left.screen;
@@ -251,13 +251,13 @@ INSTANTIATE_TEST_SUITE_P(EarlierVisits, Room6Pupils,
 TEST(Room6Lever, DownThenUpDoesNotRearm) {
     const GameRun down = runRoom(Room6, 38, {.keys = " "});
     EXPECT_EQ(down.trace.tones(), (std::vector<TracedTone>{{50, 0.5}}));
-    EXPECT_EQ(down.left.progress.room6LeverDown, 1);
+    EXPECT_EQ(down.left.room<Room6State>().room6LeverDown, 1);
     EXPECT_EQ(down.left.progress.room5TrapArmed, 0);
     EXPECT_TRUE(knobDown(down.left.screen, 14));
 
     const GameRun downUp = runRoom(Room6, 38, {.keys = "  "});
     EXPECT_EQ(downUp.trace.tones(), (std::vector<TracedTone>{{50, 0.5}, {150, 0.5}}));
-    EXPECT_EQ(downUp.left.progress.room6LeverDown, 0);
+    EXPECT_EQ(downUp.left.room<Room6State>().room6LeverDown, 0);
     EXPECT_EQ(downUp.left.progress.room5TrapArmed, 0);
     EXPECT_TRUE(knobUp(downUp.left.screen, 14));
     EXPECT_EQ(readCells(downUp.left.screen, 22, 38, 1), "Ω");
@@ -267,7 +267,7 @@ TEST(Room6Lever, DownThenUpDoesNotRearm) {
 TEST(Room6Lever, EntryDrawsTheLeverFromItsFlag) {
     for (const int leverDown : {0, 1}) {
         const auto lever = [leverDown](Game& g) {
-            g.progress.room6LeverDown = static_cast<std::int16_t>(leverDown);
+            roomState<Room6State>(g).room6LeverDown = static_cast<std::int16_t>(leverDown);
         };
         const GameRun run = runRoom(Room6, 2, {.setup = lever});
         EXPECT_TRUE(leverDown == 1 ? knobDown(run.left.screen, 14) : knobUp(run.left.screen, 14))
@@ -301,7 +301,7 @@ TEST(Room9Message, OncePerGame) {
         Transfer::enterRoom(Room9), {.keys = "ppoopp", .setup = [](Game& g) { newGameReset(g); }});
     EXPECT_EQ(shown.trace.rooms(), (std::vector<std::string>{"room 9", "room 8", "room 9"}));
     EXPECT_EQ(shown.end.figureCol, 3);
-    EXPECT_EQ(shown.end.progress.hangedManMessagePending, 0);
+    EXPECT_EQ(shown.end.room<Room9State>().hangedManMessagePending, 0);
     EXPECT_EQ(readCells(shown.end.screen, 18, 3, 33), std::string(33, ' '));
 }
 

@@ -204,19 +204,19 @@ TEST(Title, QuitClearsToBlackAndEndsTheProgram) {
 // room 10's arrival flash still to come, and the figure at (22, 2).
 TEST(Title, EveryBuildResetsTheFlags) {
     const auto leftovers = [](Game& g) {
-        g.progress = GameProgress{1, 1, 0, 1, 1, 0, 0};
+        leaveEveryFlagOffItsStart(g);
         g.figureRow = 21;
         g.figureCol = 40;
     };
     const GameRun run = runGameFrom(Transfer::title(), {.setup = leftovers});
     const GameProgress& p = run.end.progress;
     EXPECT_EQ(p.room3LeverDown, 0);
-    EXPECT_EQ(p.room6LeverDown, 0);
+    EXPECT_EQ(run.end.room<Room6State>().room6LeverDown, 0);
     EXPECT_EQ(p.room5TrapArmed, 1);
     EXPECT_EQ(p.shaftFallPending, 0);
     EXPECT_EQ(p.room7ArrivalPending, 0);
-    EXPECT_EQ(p.hangedManMessagePending, 1);
-    EXPECT_EQ(p.room10ArrivalPending, 1);
+    EXPECT_EQ(run.end.room<Room9State>().hangedManMessagePending, 1);
+    EXPECT_EQ(run.end.room<Room10State>().room10ArrivalPending, 1);
     EXPECT_EQ(run.end.figureRow, 22);
     EXPECT_EQ(run.end.figureCol, 2);
 }

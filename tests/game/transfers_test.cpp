@@ -75,8 +75,8 @@ TEST_P(PassEnds, WhereTheRoomSays) {
         g.progress.room3LeverDown = c.room3LeverDown;
         g.progress.room5TrapArmed = c.room5TrapArmed;
         // Rooms 9 and 10 start without their entry effects here.
-        g.progress.hangedManMessagePending = 0;
-        g.progress.room10ArrivalPending = 0;
+        roomState<Room9State>(g).hangedManMessagePending = 0;
+        roomState<Room10State>(g).room10ArrivalPending = 0;
     };
     const GameRun run = runRoom(c.room, c.startCol, {.keys = c.keys, .setup = flags});
     const Framebuffer& screen = run.left.screen;
@@ -264,7 +264,7 @@ TEST_P(Teleporter, DepartsAndArrivesAt33) {
     const TeleporterCase& c = GetParam();
     const auto flags = [](Game& g) {
         g.progress.room5TrapArmed = 0;
-        g.progress.hangedManMessagePending = 0;
+        roomState<Room9State>(g).hangedManMessagePending = 0;
     };
     const GameRun run =
         runRoom(c.room, c.startCol, {.keys = c.keys, .setup = flags, .follow = true});
@@ -292,39 +292,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ArrivalCase {
     const char* name;
-    RoomId room;
-    std::int16_t GameProgress::*flag;  // the room's own arrival flag
+    RoomId room;  // room 7 or room 10
     int startCol;
-    std::int16_t pending;
+    std::int16_t pending;  // the room's own arrival flag
     int endCol;
 };
 
 class ArrivalFlash : public testing::TestWithParam<ArrivalCase> {};
 
+// The arrival flags of the two rooms with an arrival pad: room 7's is the engine's (room 5's
+// teleporter sets it), room 10's the room's own.
+struct ArrivalFlags {
+    std::int16_t room7 = 0;
+    std::int16_t room10 = 0;
+};
+
+ArrivalFlags arrivalFlagsOf(const GameMoment& moment) {
+    return {moment.progress.room7ArrivalPending, moment.room<Room10State>().room10ArrivalPending};
+}
+
 // Behind its room's flag, the flash flickers 60 times and puts the figure at (22, 33); without
-// it the figure stands where the edge put it. Either way the flag is clear afterwards.
+// it the figure stands where the edge put it. Either way the room's flag is clear afterwards,
+// and the other room's flag, pending all along, is left alone.
 TEST_P(ArrivalFlash, OnlyBehindTheFlag) {
     const ArrivalCase& c = GetParam();
-    const GameRun run =
-        runRoom(c.room, c.startCol, {.setup = [&c](Game& g) { g.progress.*c.flag = c.pending; }});
+    const bool room7 = c.room == Room7;
+    const auto flags = [&c, room7](Game& g) {
+        g.progress.room7ArrivalPending = room7 ? c.pending : 1;
+        roomState<Room10State>(g).room10ArrivalPending = room7 ? 1 : c.pending;
+    };
+    const GameRun run = runRoom(c.room, c.startCol, {.setup = flags});
     const std::vector<TracedTone> tones = run.trace.tones();
     EXPECT_EQ(tones.size(), c.pending == 1 ? 60u : 0u);
     EXPECT_EQ(tonesOfLength(tones, 0.4), c.pending == 1 ? 60 : 0);
     EXPECT_EQ(run.left.figureCol, c.endCol);
     EXPECT_EQ(readCells(run.left.screen, 22, c.endCol, 1), "Ω");
-    EXPECT_EQ(run.left.progress.*c.flag, 0);
+    const ArrivalFlags after = arrivalFlagsOf(run.left);
+    EXPECT_EQ(room7 ? after.room7 : after.room10, 0);
+    EXPECT_EQ(room7 ? after.room10 : after.room7, 1) << "the other room's flag";
     // The flicker's lines are erased again; between the plates only the figure shows.
     EXPECT_EQ(countInBox(run.left.screen, 252, 291, 255, 307, 0), 4 * 17);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, ArrivalFlash,
-    testing::Values(
-        ArrivalCase{"room7_by_teleporter", Room7, &GameProgress::room7ArrivalPending, 50, 1, 33},
-        ArrivalCase{"room7_from_room8", Room7, &GameProgress::room7ArrivalPending, 79, 0, 79},
-        ArrivalCase{"room10_by_teleporter", Room10, &GameProgress::room10ArrivalPending, 42, 1, 33},
-        ArrivalCase{"room10_from_the_corridor", Room10, &GameProgress::room10ArrivalPending, 79, 0,
-                    79}),
+    testing::Values(ArrivalCase{"room7_by_teleporter", Room7, 50, 1, 33},
+                    ArrivalCase{"room7_from_room8", Room7, 79, 0, 79},
+                    ArrivalCase{"room10_by_teleporter", Room10, 42, 1, 33},
+                    ArrivalCase{"room10_from_the_corridor", Room10, 79, 0, 79}),
     [](const testing::TestParamInfo<ArrivalCase>& point) { return point.param.name; });
 
 // Room 10's flash plays on the first entry only: back from the corridor there is none.
@@ -348,7 +363,7 @@ TEST(Room10Arrival, FlashOncePerGame) {
 TEST(FinalRoom, LeftEdgeLeadsBackToRoom10At79) {
     const auto noFlash = [](Game& g) {
         newGameReset(g);
-        g.progress.room10ArrivalPending = 0;
+        roomState<Room10State>(g).room10ArrivalPending = 0;
     };
     const GameRun run = runGameFrom(Transfer::enterRoom(Final), {.keys = "o", .setup = noFlash});
     EXPECT_EQ(run.trace.rooms(), (std::vector<std::string>{"room final", "room 10"}));
