@@ -99,9 +99,11 @@ web: web-setup
 	emcmake cmake -S . -B $(WEB_BUILD) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# PORT= picks the port, HOST= the address it listens on (HOST=0.0.0.0: the local network too).
+PORT ?= 8000
+HOST ?= 127.0.0.1
 serve: web
-	@echo "The browser edition: http://localhost:8000/  (Ctrl+C stops)"
-	cd $(WEB_BUILD)/site && python3 -m http.server 8000 --bind 127.0.0.1
+	@python3 web/serve.py $(WEB_BUILD)/site $(HOST) $(PORT)
 
 web-setup:
 	$(call install-missing,$(WEB_PACKAGES),$(WEB_NEEDS))

@@ -1,33 +1,49 @@
 'use strict';
 // The page around a program: it turns the URL's parameters into the program's command line,
-// hands the program its keys, draws its pictures, plays its samples and says when it ended.
-// The program reaches all of it through `morvaxPage` (backends/web/web_backend.cpp).
+// loads the program, starts it on the player's first input, hands it its keys, draws its
+// pictures, plays its samples and says when it ended. The program reaches all of it through
+// `morvaxPage` (backends/web/web_backend.cpp).
 
 (function () {
   const program = document.body.dataset.program;  // "morvax" or "lesen"
   const kWidth = 640;
   const kHeight = 350;
-  const kKnownParameters = ['play', 'mute', 'trace', 'fast'];
+  const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart'];
+  // The largest recording the program reads (services/key_script.h).
+  const kMaxRecordingBytes = 64 * 1024 * 1024;
 
+  const player = document.getElementById('player');
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const view = document.getElementById('view');
+  const statusLine = document.getElementById('status');
   const messageBox = document.getElementById('message');
   const endBox = document.getElementById('ended');
+  const restartButton = document.getElementById('restart');
   const muteButton = document.getElementById('mute');
   const fullscreenButton = document.getElementById('fullscreen');
   const downloadLink = document.getElementById('download');
+  document.getElementById('cover-name').textContent = document.querySelector('h1').textContent;
 
   function showMessage(text) {
     messageBox.textContent = messageBox.textContent ? messageBox.textContent + '\n' + text : text;
     messageBox.hidden = false;
   }
 
-  // A fault of the page's own: said on the page and in the console, as the command line would.
+  // What the cover says until the program runs: loading, the start prompt, or why it cannot.
+  function showStatus(text) {
+    if (failed) return;
+    statusLine.textContent = text;
+  }
+
+  // A fault that keeps the program from starting: said over the stage and in the console.
+  let failed = false;
   function fail(text) {
-    const line = program + ': ' + text;
-    console.error(line);
-    showMessage(line);
+    failed = true;
+    console.error(program + ': ' + text);
+    statusLine.textContent = text;
+    statusLine.classList.add('fault');
+    statusLine.setAttribute('role', 'alert');
   }
 
   // --- Pictures -------------------------------------------------------------------------
@@ -42,10 +58,24 @@
   let frameRequested = false;
   let picturesDrawn = 0;
 
+  // The picture at 4:3, as large as the stage allows and centred in it: whatever size the
+  // stage has (a fullscreen element is sized by the browser), the rest stays black.
+  function fitPicture() {
+    const stageWidth = stage.clientWidth;
+    const stageHeight = stage.clientHeight;
+    const width = Math.min(stageWidth, stageHeight * 4 / 3);
+    const height = width * 3 / 4;
+    view.style.width = width + 'px';
+    view.style.height = height + 'px';
+    view.style.left = (stageWidth - width) / 2 + 'px';
+    view.style.top = (stageHeight - height) / 2 + 'px';
+  }
+
   function drawView() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(view.clientWidth * ratio));
-    const height = Math.max(1, Math.round(view.clientHeight * ratio));
+    const box = view.getBoundingClientRect();
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
     if (view.width !== width || view.height !== height) {
       view.width = width;
       view.height = height;
@@ -74,29 +104,56 @@
     ++picturesDrawn;
   }
 
+  // The program's screen at its end: black, as the old PC's was when the program had left.
+  function blackPicture() {
+    pendingPicture = null;
+    screenContext.fillStyle = '#000';
+    screenContext.fillRect(0, 0, kWidth, kHeight);
+    drawView();
+  }
+
+  fitPicture();
   new ResizeObserver(() => {
+    fitPicture();
     if (picturesDrawn > 0) drawView();
-  }).observe(view);
+  }).observe(stage);
+
+  // --- Starting -------------------------------------------------------------------------
+  // The program is loaded at once and started by the player's first key, click or tap, which
+  // also lets the browser start the sound and is not passed on; ?play and ?autostart start it
+  // as soon as it is loaded.
+  let startWanted = false;
+  let started = false;
+  let startProgram = null;  // set once the program is loaded and its recording is read
+  let audioStarter = () => {};
+
+  function requestStart() {
+    if (startWanted || failed) return;
+    startWanted = true;
+    performance.mark('morvax-start');
+    audioStarter();
+    if (startProgram) startProgram();
+  }
 
   // --- Keys -----------------------------------------------------------------------------
   const keys = [];
   // The program's sleep, which a key ends at once.
   let sleeping = null;
   function pushKey(key) {
+    if (!started) return;
     keys.push(key);
     if (sleeping) sleeping();
   }
-  let audioStarter = () => {};
 
   function isPageControl(element) {
-    return element instanceof Element && element.closest('button, a, input, select') !== null;
+    return element instanceof Element && element.closest('a, input, select, #controls, #cover button') !== null;
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(() => {});
+      document.exitFullscreen().catch(() => {});
+    } else if (player.requestFullscreen) {
+      player.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
     }
   }
 
@@ -118,18 +175,28 @@
     // Everything else is the program's; space and the arrows must not scroll the page.
     event.preventDefault();
     if (event.isComposing) return;
+    if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Dead'].includes(event.key)) {
+      if (!started) return;  // a modifier alone does not start
+    }
+    if (!started) {
+      requestStart();
+      return;
+    }
     pushKey(event.key);
   });
 
-  // On-screen buttons for touch screens: a tap is one key press, exactly as on a keyboard.
+  // On-screen buttons for touch screens: the key is sent when the touch starts.
   const touchPad = document.getElementById('touch');
   if (touchPad) {
-    touchPad.addEventListener('click', (event) => {
+    touchPad.addEventListener('pointerdown', (event) => {
       const button = event.target instanceof Element ? event.target.closest('button') : null;
       if (!button || button.dataset.key === undefined) return;
-      audioStarter();
+      event.preventDefault();  // no focus, no text selection, no emulated mouse events
+      if (!started) return;  // the first tap starts the program (below) and is not passed on
       pushKey(button.dataset.key);
     });
+    // A long press must not open the browser's menu over the button.
+    touchPad.addEventListener('contextmenu', (event) => event.preventDefault());
     const showTouchPad = () => document.body.classList.add('touch');
     if (window.matchMedia('(pointer: coarse)').matches) showTouchPad();
     window.addEventListener('pointerdown', (event) => {
@@ -137,12 +204,17 @@
     }, true);
   }
 
+  // The first click or tap anywhere but on the page's own controls starts the program.
+  window.addEventListener('pointerdown', (event) => {
+    audioStarter();
+    if (!started && !isPageControl(event.target)) requestStart();
+  }, true);
+
   // A control clicked with the mouse gives the focus back, so the next space goes to the game.
   document.addEventListener('click', (event) => {
     const control = event.target instanceof Element ? event.target.closest('button') : null;
     if (control && event.detail > 0) control.blur();
   });
-  window.addEventListener('pointerdown', () => audioStarter(), true);
 
   // --- Sound ----------------------------------------------------------------------------
   // The program renders its tones itself (the same tone stream as the window); the page only
@@ -150,9 +222,10 @@
   let audioContext = null;
   let playBlock = null;
   let speakerPlaying = false;  // the speaker's node has begun to take samples
+  let speakerStarted = () => {};
   let muted = false;
-  // How long the start waits for a speaker that may play at once (autoplay allowed).
-  const kSpeakerStartMs = 300;
+  // How long the start waits for the speaker to play, so the first tones are heard.
+  const kSpeakerStartMs = 200;
 
   // A running audio device costs CPU even in silence: after a while without sound it is
   // suspended, and the next key or tap (which comes before almost every tone) resumes it.
@@ -178,13 +251,13 @@
     if (!AudioContextClass) {
       console.warn(program + ': this browser has no WebAudio; running silent');
       showMessage('Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.');
-      return Promise.resolve();
+      return;
     }
     try {
       audioContext = new AudioContextClass({ latencyHint: 'interactive' });
     } catch (error) {
       console.warn(program + ': no audio (' + error + '); running silent');
-      return Promise.resolve();
+      return;
     }
     // Browsers start audio only after a user gesture; until then the program runs silent.
     audioStarter = () => {
@@ -198,6 +271,7 @@
       const node = audioContext.createScriptProcessor(1024, 0, 1);
       node.onaudioprocess = (event) => {
         speakerPlaying = true;
+        speakerStarted();
         const startFrame = Math.round(event.playbackTime * audioContext.sampleRate);
         queue.fill(event.outputBuffer.getChannelData(0), startFrame);
       };
@@ -206,27 +280,31 @@
     };
     if (!audioContext.audioWorklet) {
       useScriptProcessor();
-      return Promise.resolve();
+      return;
     }
-    return audioContext.audioWorklet.addModule('audio-worklet.js').then(() => {
+    audioContext.audioWorklet.addModule('audio-worklet.js').then(() => {
       const node = new AudioWorkletNode(audioContext, 'morvax-speaker',
                                         { numberOfInputs: 0, outputChannelCount: [1] });
       node.connect(audioContext.destination);
       playBlock = (startFrame, samples) => node.port.postMessage({ startFrame, samples });
-      // Where the browser lets audio play at once, the program starts once the speaker plays,
-      // so its first tones are heard; otherwise it starts silent at once.
-      return new Promise((resolve) => {
-        node.port.onmessage = (event) => {
-          if (event.data.playing === undefined) return;
-          speakerPlaying = true;
-          resolve();
-        };
-        if (audioContext.state !== 'running') resolve();
-        setTimeout(resolve, kSpeakerStartMs);
-      });
+      node.port.onmessage = (event) => {
+        if (event.data.playing === undefined) return;
+        speakerPlaying = true;
+        speakerStarted();
+      };
     }, (error) => {
       console.warn(program + ': no audio worklet (' + error + '); using a script processor');
       useScriptProcessor();
+    });
+  }
+
+  // Resolves once the speaker plays, or after kSpeakerStartMs: where the browser lets audio
+  // play (after the start input, or allowed at once), the program's first tones are heard.
+  function speakerReady() {
+    if (!audioContext || speakerPlaying) return Promise.resolve();
+    return new Promise((resolve) => {
+      speakerStarted = resolve;
+      setTimeout(resolve, kSpeakerStartMs);
     });
   }
 
@@ -269,8 +347,12 @@
       playBlock(startFrame, samples.slice());
     },
     ended() {
+      if (!endBox.hidden) return;
+      document.body.classList.remove('running');
+      blackPicture();
       endBox.hidden = false;
-      document.getElementById('restart').focus();
+      // The button shows over the stage, where the player looks; focusing it scrolls nothing.
+      restartButton.focus({ preventScroll: true });
     },
     offerRecording() {
       recordingOffered = true;
@@ -297,20 +379,129 @@
     save.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   });
-  document.getElementById('restart').addEventListener('click', () => location.reload());
+  // A new start begins at the top of the page, wherever the player had scrolled to.
+  if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
+  restartButton.addEventListener('click', () => {
+    window.scrollTo(0, 0);
+    location.reload();
+  });
+
+  // --- The recording of ?play -----------------------------------------------------------
+  function kilobytes(bytes) {
+    return Math.max(1, Math.round(bytes / 1024)).toLocaleString('de-DE') + ' kB';
+  }
+
+  function megabytes(bytes) {
+    return (bytes / (1024 * 1024)).toLocaleString('de-DE', { maximumFractionDigits: 1 }) + ' MB';
+  }
+
+  // The recording's text, or a rejection with the German reason, naming the URL.
+  async function fetchRecording(address) {
+    const url = new URL(address, location.href).href;
+    const tooLarge = (bytes) => new Error('Die Aufnahme ' + url + ' ist zu groß' +
+      (bytes ? ' (' + megabytes(bytes) + ')' : '') + ': höchstens ' +
+      megabytes(kMaxRecordingBytes) + ' werden gelesen.');
+    const abort = new AbortController();
+    let response;
+    try {
+      response = await fetch(url, { signal: abort.signal });
+    } catch (error) {
+      throw new Error('Die Aufnahme ' + url + ' ist nicht erreichbar, oder die andere Seite ' +
+                      'verweigert den Abruf (CORS).');
+    }
+    if (response.status === 404 || response.status === 410) {
+      throw new Error('Die Aufnahme ' + url + ' gibt es nicht (' + response.status + ', nicht gefunden).');
+    }
+    if (!response.ok) {
+      throw new Error('Die Aufnahme ' + url + ' kann nicht geladen werden: der Server antwortet ' +
+                      response.status + (response.statusText ? ' ' + response.statusText : '') + '.');
+    }
+    // Too large is known before the download where the server gives the length.
+    const length = Number(response.headers.get('content-length'));
+    if (length > kMaxRecordingBytes) {
+      abort.abort();
+      throw tooLarge(length);
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let total = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > kMaxRecordingBytes) {
+          abort.abort();
+          throw tooLarge(0);
+        }
+        parts.push(value);
+      }
+    } catch (error) {
+      if (total > kMaxRecordingBytes) throw error;
+      throw new Error('Die Aufnahme ' + url + ' kam nicht vollständig an (' + error.message + ').');
+    }
+    const bytes = new Uint8Array(total);
+    let offset = 0;
+    for (const part of parts) {
+      bytes.set(part, offset);
+      offset += part.length;
+    }
+    return bytes;
+  }
+
+  // --- Loading the program, with the bytes loaded so far ---------------------------------
+  function loadWasm(imports, receive) {
+    const url = program + '.wasm';
+    fetch(url).then((response) => {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      const total = Number(response.headers.get('content-length')) || 0;
+      let loaded = 0;
+      const counting = new ReadableStream({
+        start(controller) {
+          const reader = response.body.getReader();
+          const pump = () => reader.read().then(({ done, value }) => {
+            if (done) {
+              controller.close();
+              return;
+            }
+            loaded += value.length;
+            // A compressed transfer gives the compressed length: then only the bytes so far.
+            const of = total >= loaded ? ' von ' + kilobytes(total) : '';
+            showStatus('Lädt: ' + kilobytes(loaded) + of);
+            controller.enqueue(value);
+            pump();
+          }, (error) => controller.error(error));
+          pump();
+        },
+      });
+      const body = new Response(counting, { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(body, imports)
+        : body.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    }).then((result) => receive(result.instance, result.module), (error) => {
+      fail('Das Spiel kann nicht geladen werden (' + error.message + ').');
+    });
+    return {};
+  }
 
   // --- Start ----------------------------------------------------------------------------
-  function start() {
+  function load() {
+    if (location.protocol === 'file:') {
+      fail('Diese Seite muss von einem Webserver kommen: als Datei geöffnet, darf der Browser ' +
+           'das Spiel nicht laden.\nIm Quellordner startet „make serve“ einen Webserver ' +
+           '(dann http://localhost:8000/ öffnen); jeder Webserver für statische Dateien geht auch, ' +
+           'etwa „python3 -m http.server“ im Ordner der Seite.');
+      return;
+    }
     if (typeof WebAssembly !== 'object') {
-      fail('this browser cannot run WebAssembly, which the game needs');
+      fail('Dieser Browser kann kein WebAssembly ausführen, das das Spiel braucht.');
       return;
     }
     const parameters = new URLSearchParams(location.search);
-    for (const name of parameters.keys()) {
-      if (!kKnownParameters.includes(name)) {
-        fail('unknown URL parameter "' + name + '" (known: ' + kKnownParameters.join(', ') + ')');
-        return;
-      }
+    const unknown = [...new Set(parameters.keys())].filter((name) => !kKnownParameters.includes(name));
+    if (unknown.length > 0) {
+      console.info(program + ': URL-Parameter ignoriert: ' + unknown.join(', ') +
+                   ' (bekannt: ' + kKnownParameters.join(', ') + ')');
     }
     const args = [];
     const trace = parameters.has('trace');
@@ -319,12 +510,12 @@
     if (parameters.has('mute')) setMuted(true);
     const playUrl = parameters.get('play');
     if (parameters.has('play') && !playUrl) {
-      fail('?play needs the address of a recording');
+      fail('?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.');
       return;
     }
     if (parameters.has('fast')) {
       if (!playUrl) {
-        fail('?fast plays a recording on a virtual clock and needs ?play=');
+        fail('?fast spielt eine Aufnahme auf einer virtuellen Uhr ab und braucht ?play=.');
         return;
       }
       window.morvaxPage.fast = true;
@@ -332,16 +523,15 @@
     // The recording's file name on the program's side: its own name where that is plain.
     let playPath = null;
     if (playUrl) {
-      playPath = /^[\w][\w.\/-]*$/.test(playUrl) && !playUrl.includes('..') ? playUrl
-                                                                              : 'recording.rec';
+      const name = new URL(playUrl, location.href).pathname.split('/').pop();
+      const plain = (text) => /^[\w][\w.\/-]*$/.test(text) && !text.includes('..');
+      playPath = plain(playUrl) ? playUrl : plain(name) ? name : 'recording.rec';
       args.push('--play', playPath);
     } else {
       args.push('--record', program + '.rec');
     }
-    const recording = playUrl ? fetch(playUrl).then((response) => {
-      if (!response.ok) return null;  // the program then says it cannot read the file
-      return response.text();
-    }, () => null) : Promise.resolve(null);
+    const recording = playUrl ? fetchRecording(playUrl) : Promise.resolve(null);
+    recording.catch((error) => fail(error.message));
 
     window.Module = {
       print(line) {
@@ -353,31 +543,43 @@
         showMessage(line);
       },
       onAbort(what) {
-        fail('the program stopped: ' + what);
-        endBox.hidden = false;
+        showMessage(program + ': Das Programm ist abgebrochen: ' + what);
+        window.morvaxPage.ended();
       },
       onExit() {
         window.morvaxPage.ended();
       },
+      instantiateWasm: loadWasm,
       onRuntimeInitialized() {
-        Promise.all([recording, audioReady]).then(([text]) => {
-          if (text !== null && playPath) {
+        recording.then((bytes) => {
+          if (bytes !== null) {
             const folder = playPath.includes('/') ? playPath.slice(0, playPath.lastIndexOf('/')) : '';
             if (folder) Module.FS.mkdirTree(folder);
-            Module.FS.writeFile(playPath, text);
+            Module.FS.writeFile(playPath, bytes);
           }
-          Module.callMain(args);
-        });
+          startProgram = () => {
+            startProgram = () => {};
+            showStatus('');
+            speakerReady().then(() => {
+              started = true;
+              document.body.classList.add('running');
+              Module.callMain(args);
+            });
+          };
+          if (startWanted) startProgram();
+          else showStatus('Zum Starten eine Taste drücken oder tippen');
+        }, () => {});
       },
     };
     const script = document.createElement('script');
     script.src = program + '.js';
-    script.onerror = () => fail('cannot load ' + script.src);
+    script.onerror = () => fail('Das Spiel kann nicht geladen werden (' + script.src + ' fehlt).');
     document.body.appendChild(script);
     // Making the audio context takes tens of milliseconds of this thread: done while the
     // program's code loads, not after.
-    const audioReady = setUpAudio();
+    setUpAudio();
+    if (playUrl || parameters.has('autostart')) requestStart();
   }
 
-  start();
+  load();
 })();

@@ -121,6 +121,9 @@ function upToWin(lines) {
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
                  '.wasm': 'application/wasm', '.rec': 'text/plain; charset=utf-8' };
 const kBadRecording = '# morvax key recording\n+0 xxxx\n+x -\n';
+// /slow/ serves the site with its .wasm trickled in small pieces, as a slow connection would;
+// /huge.rec announces 100 MB and sends them only as fast as they are taken.
+let hugeBytesSent = 0;
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://localhost');
   let file = null;
@@ -129,10 +132,28 @@ const server = http.createServer((request, response) => {
     response.end(kBadRecording);
     return;
   }
-  if (url.pathname.startsWith('/tests/fixtures/')) {
-    file = path.join(options.source, url.pathname);
+  if (url.pathname === '/huge.rec') {
+    response.writeHead(200, { 'content-type': kTypes['.rec'], 'content-length': String(100 << 20) });
+    const line = Buffer.from('+0 ' + 'p'.repeat(4093) + '\n');
+    const more = () => {
+      while (!response.destroyed && hugeBytesSent < (100 << 20)) {
+        hugeBytesSent += line.length;
+        if (!response.write(line)) {
+          response.once('drain', more);
+          return;
+        }
+      }
+      response.end();
+    };
+    more();
+    return;
+  }
+  const slow = url.pathname.startsWith('/slow/');
+  const name = slow ? url.pathname.slice(5) : url.pathname;
+  if (name.startsWith('/tests/fixtures/')) {
+    file = path.join(options.source, name);
   } else {
-    file = path.join(site, url.pathname === '/' ? 'index.html' : url.pathname);
+    file = path.join(site, name === '/' ? 'index.html' : name);
   }
   fs.readFile(file, (error, body) => {
     if (error) {
@@ -140,12 +161,40 @@ const server = http.createServer((request, response) => {
       response.end();
       return;
     }
-    response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    response.end(body);
+    response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
+                              'content-length': String(body.length) });
+    if (!slow || !file.endsWith('.wasm')) {
+      response.end(body);
+      return;
+    }
+    let sent = 0;
+    const timer = setInterval(() => {
+      response.write(body.subarray(sent, sent + 16384));
+      sent += 16384;
+      if (sent >= body.length) {
+        clearInterval(timer);
+        response.end();
+      }
+    }, 40);
   });
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
+// Another site, which gives its recordings to nobody else (no CORS header).
+const foreign = http.createServer((request, response) => {
+  response.writeHead(200, { 'content-type': kTypes['.rec'] });
+  response.end(fs.readFileSync(path.join(options.source, 'tests/fixtures/to_death.rec')));
+});
+await new Promise((resolve) => foreign.listen(0, '127.0.0.1', resolve));
+const foreignOrigin = `http://localhost:${foreign.address().port}`;
+// A port nothing listens on.
+const closedPort = await new Promise((resolve) => {
+  const probe = http.createServer();
+  probe.listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => resolve(port));
+  });
+});
 
 function chromiumBinary() {
   for (const candidate of ['/usr/lib/chromium/chromium-headless-shell',
@@ -198,10 +247,46 @@ async function openPage(context, query, page = null) {
     if (!request.url().startsWith(origin + '/')) seen.foreign.push(request.url());
   });
   const started = Date.now();
-  await page.goto(`${origin}/${query}`);
+  await page.goto(query.includes('://') ? query : `${origin}/${query}`);
   seen.page = page;
   seen.started = started;
   return seen;
+}
+
+// What the page says over its stage (the start prompt, or why it cannot start).
+async function statusText(page) {
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+// Opens a page and starts its program as a player does, with a key press.
+async function openAndStart(context, query) {
+  const seen = await openPage(context, query);
+  await waitFor(async () => (await statusText(seen.page)).startsWith('Zum Starten'));
+  await seen.page.keyboard.press('x');
+  return seen;
+}
+
+// The shown box of the picture, and whether it is 4:3 within 1 %.
+async function pictureShape(page) {
+  const box = await page.locator('#view').boundingBox();
+  const ratio = box.width / box.height;
+  return { box, ratio, ok: Math.abs(ratio / (4 / 3) - 1) < 0.01,
+           text: `${box.width.toFixed(1)} x ${box.height.toFixed(1)}` };
+}
+
+// Every element matching `selector` lies wholly inside the viewport, the page not scrolled.
+async function allInViewport(page, selector) {
+  return page.evaluate((selector) => {
+    const outside = [];
+    for (const element of document.querySelectorAll(selector)) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) continue;
+      if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
+        outside.push(element.textContent.trim() || element.id);
+      }
+    }
+    return { outside, scrolled: scrollY !== 0 };
+  }, selector);
 }
 
 async function waitFor(condition, timeoutMs = 10000) {
@@ -251,17 +336,27 @@ async function screenMatches(page, expected) {
 }
 
 try {
-  // --- Loading, the intro's horizon and four real key presses -------------------------------
+  // --- The start screen, the intro's horizon and four real key presses ------------------------
   {
     const context = await launch();
     const seen = await openPage(context, '?trace');
     const { page } = seen;
+    check(await waitFor(async () => (await statusText(page)) === 'Zum Starten eine Taste drücken oder tippen'),
+          'the page shows the start prompt once the program is loaded: ' + await statusText(page));
+    await page.waitForTimeout(300);
+    check(seen.trace.length === 0, 'the program waits for the start: ' + seen.trace.slice(0, 3).join(', '));
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('cover')).display !== 'none' &&
+                                    document.getElementById('cover-name').textContent === 'MORVAX NIGHTFALL'),
+          'the start screen shows the game\'s name over the stage');
+    await page.keyboard.press('x');
     await waitFor(() => seen.trace.includes('intro'));
     const intro = nativeScreen('');
     check(await screenMatches(page, intro) === 0,
           'the intro picture with its random horizon equals the native one to the pixel');
-    check(await page.evaluate(() => window.audioBlocks.length) === 0,
-          'no sound before the first key (the browser allows audio only after a gesture)');
+    await page.waitForTimeout(200);
+    check(!seen.trace.includes('key x') &&
+          await page.evaluate(() => getComputedStyle(document.getElementById('cover')).display === 'none'),
+          'the start key starts the program and does not reach it: ' + seen.trace.slice(0, 3).join(', '));
     for (let pressed = 1; pressed <= 4; ++pressed) {
       await page.keyboard.press('x');
       await waitFor(() => count(seen.trace, 'key x') === pressed);
@@ -312,14 +407,29 @@ try {
     check(await waitFor(() => page.evaluate(() => !document.getElementById('ended').hidden), 5000) &&
           seen.trace.includes('quit'),
           'the menu\'s last item ends the game, and the page says so and offers a new start: ' + seen.trace.slice(-4).join(', ') + ' ' + seen.messages.slice(-3).join(' / '));
+    const black = await screenPixels(page, 0, 0, 640, 350);
+    check(black.every((value, i) => value === (i % 4 === 3 ? 255 : 0)),
+          'at its end the program\'s screen turns black');
+    const endShown = await allInViewport(page, '#ended p, #restart');
+    check(endShown.outside.length === 0 && !endShown.scrolled &&
+          await page.evaluate(() => document.activeElement.id === 'restart'),
+          'the end message and "Neu starten" show (and have the focus) without scrolling: ' + endShown.outside.join(', '));
     check(seen.errors.length === 0, 'no console error to the end: ' + seen.errors.join(' | '));
+    // A new start begins at the top of the page, wherever the player had scrolled to.
+    await page.evaluate(() => window.scrollTo(0, 150));
+    const scrolledTo = await page.evaluate(() => window.scrollY);
+    await Promise.all([page.waitForEvent('load'),
+                       page.evaluate(() => document.getElementById('restart').click())]);
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    check(scrolledTo > 0 && await page.evaluate(() => window.scrollY) === 0,
+          `"Neu starten" starts again at the top of the page (scrolled to ${scrolledTo} before)`);
     await page.close();
   }
 
   // --- ?mute: silent until the page's button turns the sound on -------------------------------
   {
     const context = browsers[0];
-    const seen = await openPage(context, '?mute&trace');
+    const seen = await openAndStart(context, '?mute&trace');
     const { page } = seen;
     await waitFor(() => seen.trace.includes('intro'));
     for (const key of ['x', 'x', 'x', 'x', '.']) await page.keyboard.press(key);
@@ -354,7 +464,7 @@ try {
     check(seen.errors.length === 0, 'no console error in the whole game: ' + seen.errors.join(' | '));
     await seen.page.close();
 
-    // Bad recordings and parameters give the command line's message, on the page.
+    // A malformed recording gives the command line's message, on the page.
     fs.writeFileSync(path.join(work, 'bad.rec'), kBadRecording);
     const messageOf = async (query) => {
       const bad = await openPage(context, query);
@@ -367,11 +477,72 @@ try {
     const nativeBadMessage = nativeBad.err.split('\n')[0];
     check(nativeBad.code === 2 && await messageOf('?play=bad.rec') === nativeBadMessage,
           'a malformed recording shows the command line\'s message: ' + nativeBadMessage);
-    const nativeMissing = native(['--play', 'tests/fixtures/none.rec']).err.split('\n')[0];
-    check(await messageOf('?play=tests/fixtures/none.rec') === nativeMissing,
-          'a missing recording shows the command line\'s message: ' + nativeMissing);
-    const unknown = await messageOf('?sound=loud');
-    check(unknown.includes('unknown URL parameter "sound"'), 'an unknown parameter is named: ' + unknown);
+  }
+
+  // --- ?play= that cannot be fetched: the URL and the reason, in German -------------------------
+  {
+    const context = browsers[0];
+    const faultOf = async (query) => {
+      const bad = await openPage(context, query);
+      await waitFor(() => bad.page.evaluate(() => document.getElementById('status').classList.contains('fault')));
+      const text = await statusText(bad.page);
+      const started = bad.trace.length > 0;
+      await bad.page.close();
+      return { text, started };
+    };
+    const cases = [
+      { what: 'not found', play: 'tests/fixtures/none.rec',
+        url: `${origin}/tests/fixtures/none.rec`, reason: 'gibt es nicht (404, nicht gefunden)' },
+      { what: 'unreachable', play: `http://127.0.0.1:${closedPort}/game.rec`,
+        url: `http://127.0.0.1:${closedPort}/game.rec`, reason: 'nicht erreichbar' },
+      { what: 'refused by the other site', play: `${foreignOrigin}/game.rec`,
+        url: `${foreignOrigin}/game.rec`, reason: 'verweigert den Abruf (CORS)' },
+      { what: 'too large', play: 'huge.rec', url: `${origin}/huge.rec`, reason: 'ist zu groß (100 MB)' },
+    ];
+    for (const { what, play, url, reason } of cases) {
+      const { text, started } = await faultOf(`?play=${encodeURIComponent(play)}&trace`);
+      check(text.includes(url) && text.includes(reason) && !started,
+            `?play= ${what}: the page names the URL and the reason: ${text}`);
+    }
+    check(hugeBytesSent < (8 << 20),
+          `a recording too large by its length is refused before the download (${hugeBytesSent} of ${100 << 20} bytes sent)`);
+  }
+
+  // --- URLs that always start, a file that cannot, the loading indicator ------------------------
+  {
+    const context = browsers[0];
+    const tracked = await openAndStart(context, '?fbclid=IwAR0abc&utm_source=newsletter&trace');
+    check(await waitFor(() => tracked.trace.includes('intro')),
+          'a link with tracking parameters starts the game');
+    const ignored = tracked.messages.filter((line) => line.includes('ignoriert'));
+    check(ignored.length === 1 && ignored[0].includes('fbclid') && ignored[0].includes('utm_source') &&
+          tracked.errors.length === 0,
+          'the unknown parameters are ignored with one console line: ' + ignored.join(' | '));
+    await tracked.page.close();
+
+    const autostart = await openPage(context, '?autostart&trace');
+    check(await waitFor(() => autostart.trace.includes('intro')), '?autostart starts at once, without a key');
+    await autostart.page.close();
+
+    const fromFile = await openPage(context, `file://${path.resolve(site)}/index.html`);
+    await waitFor(async () => (await statusText(fromFile.page)).includes('make serve'));
+    const fileText = await statusText(fromFile.page);
+    check(fileText.includes('Webserver') && fileText.includes('make serve'),
+          'opened from a file, the page says it must be served, and how: ' + fileText.split('\n')[0]);
+    await fromFile.page.close();
+
+    const slow = await openPage(context, 'slow/index.html');
+    const progress = [];
+    await waitFor(async () => {
+      const text = await statusText(slow.page);
+      if (progress[progress.length - 1] !== text) progress.push(text);
+      return text.startsWith('Zum Starten');
+    }, 20000);
+    const counted = progress.filter((text) => /^Lädt: \d+ kB von \d+ kB$/.test(text));
+    check(counted.length >= 2 && progress[progress.length - 1].startsWith('Zum Starten'),
+          'while loading, the page shows the bytes loaded of the total: ' +
+          [counted[0], counted[counted.length - 1]].join(' … '));
+    await slow.page.close();
   }
 
   // --- Typed keys at the replay prompt ------------------------------------------------------
@@ -407,8 +578,22 @@ try {
                                        viewport: { width: 412, height: 860 } });
     const seen = await openPage(context, '?trace');
     const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    // The first tap, on a button too, starts the program and is not passed to it.
+    await page.locator('#touch button[data-key="x"]').tap();
     await waitFor(() => seen.trace.includes('intro'));
-    const pad = await page.locator('#touch').boundingBox();
+    await page.waitForTimeout(200);
+    check(seen.trace.includes('intro') && !seen.trace.includes('key x'),
+          'the first tap starts the program and does not reach it: ' + seen.trace.slice(0, 3).join(', '));
+    // The key goes when the touch starts, not when it ends.
+    const cdp = await context.newCDPSession(page);
+    const weiter = await page.locator('#touch button[data-key="x"]').boundingBox();
+    const point = { x: weiter.x + weiter.width / 2, y: weiter.y + weiter.height / 2 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+    const sentOnStart = await waitFor(() => count(seen.trace, 'key x') === 1, 3000);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    check(sentOnStart, 'a button sends its key when the touch starts');
+    const pad = await page.locator('#touch-move').boundingBox();
     const picture = await page.locator('#view').boundingBox();
     check(pad !== null && pad.height > 0, 'the on-screen buttons show on a touch screen');
     check(pad !== null && picture !== null && pad.y >= picture.y + picture.height - 0.5,
@@ -420,7 +605,7 @@ try {
         await waitFor(() => count(seen.trace, keyLine) > before, 5000);
       }
     };
-    await tap('x', 'key x', 4);
+    await tap('x', 'key x', 3);
     await tap('-', 'key -');
     await waitFor(() => seen.trace.includes('room 1'));
     const screenBefore = await screenPixels(page, 0, 294, 640, 14);
@@ -431,14 +616,137 @@ try {
           'taps on the buttons get from the intro into room 1 and walk: ' + seen.trace.filter((l) => l.startsWith('key') || l.startsWith('room') || l === 'title').join(', '));
     check(!screenBefore.equals(screenAfter), 'the figure moved on the ground row');
     check(seen.errors.length === 0, 'no console error on the touch screen: ' + seen.errors.join(' | '));
+    await page.close();
+
+    // Keys tapped during the funeral march wait in the type-ahead buffer and fill the replay
+    // line; ⌫ takes them back, so a phone player can still answer "j".
+    const dying = await openPage(context, '?play=tests/fixtures/to_death.rec&fast&trace');
+    check(await waitFor(() => dying.trace.includes('death'), 30000), 'on the phone, the recording dies in room 1');
+    const tapKey = (key) => dying.page.locator(`#touch button[data-key="${key}"]`).tap();
+    for (let i = 0; i < 3; ++i) await tapKey('p');
+    await waitFor(() => dying.page.evaluate(() => {
+      const centre = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1).data;
+      return centre[0] === 0 && centre[1] === 0 && centre[2] === 0xaa;
+    }), 20000);
+    for (const key of ['Backspace', 'Backspace', 'Backspace', 'j', 'Enter']) {
+      const keys = dying.trace.filter((line) => line.startsWith('key ')).length;
+      await tapKey(key);
+      await waitFor(() => dying.trace.filter((line) => line.startsWith('key ')).length > keys, 3000);
+    }
+    await waitFor(() => dying.trace.some((line) => line.startsWith('line ')), 5000);
+    const typed = dying.trace.filter((line) => line.startsWith('key ') || line.startsWith('line '));
+    check(dying.trace.includes('line j') && count(typed.slice(-9), 'key p') === 3,
+          'three p tapped in the march, three ⌫, "j" and Enter give the line "j": ' + typed.slice(-9).join(', '));
+    await dying.page.close();
+  }
+
+  // --- The picture at 4:3 in every state, on a desktop and a phone -----------------------------
+  {
+    const shapes = [];
+    const record = async (page, state) => {
+      const shape = await pictureShape(page);
+      shapes.push({ state, ...shape });
+      return shape;
+    };
+    const fullscreenIs = (page, on) => waitFor(() => page.evaluate(
+      (on) => (document.fullscreenElement !== null) === on, on), 3000);
+    const settled = (page) => page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+    const desktop = await launch([], { viewport: { width: 1366, height: 768 } });
+    const seen = await openAndStart(desktop, '?trace');
+    const { page } = seen;
+    await waitFor(() => seen.trace.includes('intro'));
+    await record(page, 'desktop, in the window');
+    const ways = [
+      ['the button', () => page.click('#fullscreen')],
+      ['F11', () => page.keyboard.press('F11')],
+      ['Alt+Enter', () => page.keyboard.press('Alt+Enter')],
+    ];
+    for (const [way, toggle] of ways) {
+      await toggle();
+      const on = await fullscreenIs(page, true);
+      await settled(page);
+      const shape = await record(page, `desktop, fullscreen by ${way}`);
+      if (!on || shape.box.height < 760) shapes.push({ state: `desktop, fullscreen by ${way} fills the height`, ok: false, text: shape.text });
+      await (way === 'the button' ? page.keyboard.press('F11') : toggle());
+      await fullscreenIs(page, false);
+      await settled(page);
+      await record(page, `desktop, after fullscreen by ${way}`);
+    }
+    for (const size of [{ width: 1000, height: 900 }, { width: 1600, height: 500 }]) {
+      await page.setViewportSize(size);
+      await settled(page);
+      await record(page, `desktop resized to ${size.width} x ${size.height}`);
+    }
+    check(!seen.trace.some((line) => line.startsWith('key ')),
+          'F11 and Alt+Enter never reach the game');
+
+    const phone = await launch([], { hasTouch: true, isMobile: true, deviceScaleFactor: 3,
+                                     viewport: { width: 390, height: 844 } });
+    const phoneSeen = await openPage(phone, '?trace');
+    const phonePage = phoneSeen.page;
+    await waitFor(async () => (await statusText(phonePage)).startsWith('Zum Starten'));
+    await phonePage.locator('#stage').tap();
+    await waitFor(() => phoneSeen.trace.includes('intro'));
+    const controlsInside = async (state) => {
+      const inside = await allInViewport(phonePage, '#touch button, #controls button, #controls a, #view');
+      check(inside.outside.length === 0 && !inside.scrolled,
+            `${state}: every control and the picture inside the viewport without scrolling` +
+            (inside.outside.length ? ': outside: ' + inside.outside.join(', ') : ''));
+    };
+    for (const orientation of ['portrait', 'landscape', 'portrait again']) {
+      if (orientation !== 'portrait') {
+        const { width, height } = phonePage.viewportSize();
+        await phonePage.setViewportSize({ width: height, height: width });
+      }
+      await settled(phonePage);
+      await record(phonePage, `phone ${orientation}, in the page`);
+      if (orientation === 'landscape') {
+        await controlsInside('phone landscape');
+        const picture = await pictureShape(phonePage);
+        const move = await phonePage.locator('#touch-move').boundingBox();
+        const menu = await phonePage.locator('#touch-menu').boundingBox();
+        check(move.x + move.width <= picture.box.x + 0.5 && menu.x >= picture.box.x + picture.box.width - 0.5 &&
+              picture.box.height >= 0.95 * 390 - 20,
+              `phone landscape: the buttons left and right of the picture, which is ${picture.text}`);
+      }
+      await phonePage.locator('#fullscreen').tap();
+      const on = await fullscreenIs(phonePage, true);
+      await settled(phonePage);
+      await record(phonePage, `phone ${orientation}, fullscreen`);
+      const inFullscreen = await phonePage.evaluate(() => {
+        const full = document.fullscreenElement;
+        return full !== null && full.contains(document.getElementById('touch-move')) &&
+          full.contains(document.getElementById('view'));
+      });
+      check(on && inFullscreen, `phone ${orientation}: the touch buttons go fullscreen with the picture`);
+      if (orientation === 'landscape') await controlsInside('phone landscape, fullscreen');
+      await phonePage.locator('#fullscreen').tap();
+      await fullscreenIs(phonePage, false);
+      await settled(phonePage);
+      await record(phonePage, `phone ${orientation}, after fullscreen`);
+    }
+    const portraitAfter = shapes.find((shape) => shape.state === 'phone portrait again, after fullscreen');
+    const portraitBefore = shapes.find((shape) => shape.state === 'phone portrait, in the page');
+    check(portraitAfter.text === portraitBefore.text,
+          `after fullscreen and turning the phone, the picture is as before (${portraitAfter.text})`);
+    for (const shape of shapes) {
+      check(shape.ok, `${shape.state}: the picture is 4:3 (${shape.text})`);
+    }
+    check(seen.errors.length === 0 && phoneSeen.errors.length === 0,
+          'no console error while resizing: ' + [...seen.errors, ...phoneSeen.errors].join(' | '));
+    await desktop.close();
+    await phone.close();
   }
 
   // --- The speaker: the notice's tone run, sample for sample ------------------------------------
   {
-    const context = await launch(['--autoplay-policy=no-user-gesture-required']);
-    // One run of the notice page: the samples its speaker plays for the underline's tones.
+    const context = await launch();
+    // One run of the notice page, started by a key press, which lets the browser play sound:
+    // the samples its speaker plays for the underline's tones.
     const playNotice = async () => {
-      const seen = await openPage(context, 'lesen.html?trace');
+      const seen = await openAndStart(context, 'lesen.html?trace');
       const { page } = seen;
       const kTones = 28;  // the underline's, one per cell of the heading
       await waitFor(() => seen.trace.filter((line) => line.startsWith('tone ')).length === kTones, 15000);
@@ -506,6 +814,7 @@ try {
 } finally {
   for (const context of browsers) await context.close().catch(() => {});
   server.close();
+  foreign.close();
 }
 
 console.log(`${passes} passed, ${failures} failed`);
