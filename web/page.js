@@ -227,17 +227,29 @@
   // How long the start waits for the speaker to play, so the first tones are heard.
   const kSpeakerStartMs = 200;
 
-  // A running audio device costs CPU even in silence: after a while without sound it is
-  // suspended, and the next key or tap (which comes before almost every tone) resumes it.
+  // A running audio device costs CPU even in silence: after a while without sound the page
+  // suspends it, and wakes it for the next tone (the program says when one comes) or at the
+  // next key or tap. A device the page suspended itself counts as there: tones keep coming.
   const kAudioIdleMs = 2000;
   const kResumeMs = 500;
   let lastSoundMs = 0;
   let resumingUntilMs = 0;
+  let idleSuspended = false;
   function suspendIdleAudio() {
-    if (audioContext && audioContext.state === 'running' &&
+    if (audioContext && audioContext.state === 'running' && speakerPlaying &&
         performance.now() - lastSoundMs > kAudioIdleMs) {
+      idleSuspended = true;
       audioContext.suspend().catch(() => {});
     }
+  }
+  function wakeAudio() {
+    if (!audioContext || audioContext.state === 'running' && !idleSuspended) return;
+    // Samples handed over while the device wakes play as soon as it runs; it stays awake for
+    // the tone that woke it, however long the silence before was.
+    resumingUntilMs = performance.now() + kResumeMs;
+    lastSoundMs = performance.now();
+    idleSuspended = false;
+    audioContext.resume().catch(() => {});
   }
 
   function setMuted(value) {
@@ -261,10 +273,7 @@
     }
     // Browsers start audio only after a user gesture; until then the program runs silent.
     audioStarter = () => {
-      if (audioContext.state !== 'suspended') return;
-      // Samples handed over while the device wakes play as soon as it runs.
-      resumingUntilMs = performance.now() + kResumeMs;
-      audioContext.resume().catch(() => {});
+      if (audioContext.state === 'suspended') wakeAudio();
     };
     const useScriptProcessor = () => {
       const queue = new SampleQueue();
@@ -335,12 +344,15 @@
       }
     },
     audioRate() {
-      const running = audioContext && speakerPlaying &&
-        (audioContext.state === 'running' || performance.now() < resumingUntilMs);
+      const running = audioContext && speakerPlaying && (audioContext.state === 'running' ||
+        idleSuspended || performance.now() < resumingUntilMs);
       return running && !muted ? audioContext.sampleRate : 0;
     },
     audioFrame() {
       return Math.floor(audioContext.currentTime * audioContext.sampleRate);
+    },
+    soundComing() {
+      if (idleSuspended) wakeAudio();
     },
     playSamples(startFrame, samples) {
       lastSoundMs = performance.now();

@@ -33,6 +33,8 @@ EM_JS(void, pageShow, (const std::uint8_t* rgba, int bytes),
       { morvaxPage.show(HEAPU8.subarray(rgba, rgba + bytes)); });
 // The audio device's sample rate, or 0 while the page has no running, unmuted audio.
 EM_JS(int, pageAudioRate, (), { return morvaxPage.audioRate(); });
+// A tone is coming: the page wakes an audio device it suspended while all was silent.
+EM_JS(void, pageSoundComing, (), { morvaxPage.soundComing(); });
 // Frames the audio device has played so far.
 EM_JS(double, pageAudioFrame, (), { return morvaxPage.audioFrame(); });
 // Gives the speaker `count` samples to play from audio frame `startFrame` on.
@@ -227,6 +229,7 @@ void WebBackend::present(const Framebuffer& screen, int background) {
 
 void WebBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
     if (virtualClock_) return;
+    pageSoundComing();
     feedAudio();
     if (!tones_) return;
     tones_->queueTone(frequencyHz, startSeconds, durationSeconds);

@@ -132,6 +132,12 @@ const server = http.createServer((request, response) => {
     response.end(kBadRecording);
     return;
   }
+  if (url.pathname === '/idle.rec') {
+    // The title, a long wait without a key, then the menu's arrow and its tone.
+    response.writeHead(200, { 'content-type': kTypes['.rec'] });
+    response.end('# morvax key recording\n+0 xxxx\n+6000 .\n');
+    return;
+  }
   if (url.pathname === '/huge.rec') {
     response.writeHead(200, { 'content-type': kTypes['.rec'], 'content-length': String(100 << 20) });
     const line = Buffer.from('+0 ' + 'p'.repeat(4093) + '\n');
@@ -442,6 +448,21 @@ try {
     check(mutedBlocks === 0 &&
           await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
           '?mute keeps the sound off until the page\'s button turns it on');
+    await page.close();
+  }
+
+  // --- A tone after a long silence is heard, with no key to wake the sound ----------------------
+  {
+    const context = browsers[0];
+    const seen = await openPage(context, '?play=idle.rec&trace');
+    const { page } = seen;
+    await waitFor(() => count(seen.trace, 'key x') === 4);
+    await page.mouse.click(2, 2);  // lets the browser play sound; the page's header, no key
+    const clicked = Date.now();
+    await waitFor(() => seen.trace.includes('tone 50 1'), 20000);
+    const silentMs = Date.now() - clicked;
+    check(silentMs > 2500 && await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
+          `a tone ${(silentMs / 1000).toFixed(1)} s after the last input and sound is played`);
     await page.close();
   }
 
