@@ -13,10 +13,11 @@ DEB_PACKAGES := dpkg-dev file
 DEB_NEEDS := CMake's cpack, dpkg-deb and dpkg-shlibdeps, file
 TEST_PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES) libgtest-dev libbenchmark-dev libxtst-dev \
                  xvfb xdotool xauth x11-utils x11-apps openbox lintian desktop-file-utils \
-                 appstream groff-base clang clang-format
+                 appstream groff-base clang clang-format clang-tidy shellcheck
 TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool, xprop, xwd, openbox, \
               $(DEB_NEEDS), \
-              lintian, desktop-file-validate, appstreamcli, groff, Clang 14 and clang-format (CI)
+              lintian, desktop-file-validate, appstreamcli, groff, Clang 14, clang-format, \
+              clang-tidy and shellcheck (CI)
 
 .PHONY: run programs test build bench install deb setup setup-run setup-deb clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
@@ -94,9 +95,13 @@ WEB_NEEDS := Emscripten (3.1.6 or later), CMake 3.20, make, python3
 BROWSER_TEST_PACKAGES := chromium-headless-shell
 BROWSER_TEST_NEEDS := Chromium's headless shell, node 20 with npm
 
+# Of CMAKE_FLAGS, the browser build takes what applies to it (-DMORVAX_WERROR); a compiler or
+# the sanitizers are the native build's.
+WEB_CMAKE_FLAGS ?= $(filter -DMORVAX_WERROR=%,$(CMAKE_FLAGS))
+
 # Both programs as web pages in $(WEB_BUILD)/site/, for any static web server.
 web: web-setup
-	emcmake cmake -S . -B $(WEB_BUILD) >/dev/null
+	emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # PORT= picks the port, HOST= the address it listens on (HOST=0.0.0.0: the local network too).
@@ -112,7 +117,7 @@ web-setup:
 browser-test-setup: web
 	$(call install-missing,$(BROWSER_TEST_PACKAGES),$(BROWSER_TEST_NEEDS))
 	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory npm-setup
-	cd tests/browser && npm ci --no-audit --no-fund --loglevel=error
+	tools/npm-ci tests/browser
 
 npm-setup:
 	$(call install-missing,npm,npm)

@@ -73,7 +73,9 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
             option = option.substr(0, equals);
         }
         const std::string name(option);
-        auto fail = [](std::string message) { return CommandLineParse{std::nullopt, message}; };
+        auto fail = [](const std::string& message) {
+            return CommandLineParse{std::nullopt, message};
+        };
         // The option's value: after "=", else the next argument, whatever it looks like.
         std::optional<std::string_view> value;
         auto takeValue = [&]() -> bool {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kReadFailed = 1;
 constexpr int kMalformed = 2;
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 std::string tooLarge(const std::string& path) {
     return path + ": larger than " + std::to_string(kMaxRecordingBytes >> 20) +

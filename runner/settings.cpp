@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kFolder = "morvax";
 constexpr std::string_view kFileName = "settings.ini";
 // Far more than the file ever holds; anything larger is not this file.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
 constexpr int kMaxWindowPx = 16384;
 
 std::string_view trimmed(std::string_view text) {

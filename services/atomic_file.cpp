@@ -1,12 +1,12 @@
 #include "services/atomic_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +29,7 @@ namespace {
 // Linux gives up after this many symlinks in a row, and so do we.
 constexpr int kMaxSymlinks = 40;
 // Written out in pieces of this size, so a long trace costs few system calls.
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 // The temporary's name keeps this much of the file's name, so a name near the system's limit
 // still has room for the rest.
 constexpr std::size_t kNameKeptInTemporary = 32;
@@ -137,7 +137,7 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
         if (length < 0) return cannotWrite(path, errno);
         link.resize(static_cast<std::size_t>(length));
-        current = link.starts_with('/') ? link : folderOf(current) + "/" + link;
+        current = link.starts_with('/') ? link : folderOf(current).append("/").append(link);
     }
 
     const std::string folder = folderOf(current);

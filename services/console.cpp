@@ -203,8 +203,8 @@ void Console::drawEllipse(int x, int y, int r, int colour, double aspect) {
     // The outline is the rim of the pixel set inside the ellipse of radii rx + 1/2, ry + 1/2:
     // every inside pixel with a 4-neighbour outside. Such a rim is 8-connected and closes the
     // inside against a 4-connected fill; on the centre row it reaches exactly x - rx, x + rx.
-    const auto a = static_cast<long long>(2 * rx + 1);
-    const auto b = static_cast<long long>(2 * ry + 1);
+    const long long a = 2 * static_cast<long long>(rx) + 1;
+    const long long b = 2 * static_cast<long long>(ry) + 1;
     const long long limit = a * a * b * b;
     // halfWidth(dy): the largest dx with (dx, dy) inside, -1 beyond the top.
     auto halfWidth = [&](int dy) -> int {

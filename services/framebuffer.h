@@ -14,7 +14,7 @@ inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 14;
 
 struct Framebuffer {
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+    std::array<std::uint8_t, std::size_t{kScreenWidth} * kScreenHeight> pixels{};
 
     static constexpr bool contains(int x, int y) {
         return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;

@@ -191,7 +191,7 @@ void KeyScript::Reader::decode() {
 KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits) {
     KeyScript script;
     long poll = 0;
-    const KeysRead read = readKeys(text, true, 0, [&](std::string key) -> std::string {
+    const KeysRead read = readKeys(text, true, 0, [&](const std::string& key) -> std::string {
         if (static_cast<long>(script.size()) >= limits.maxKeys) return tooManyKeys(limits);
         script.append(++poll, key);
         return {};
@@ -310,7 +310,7 @@ void RecordingReader::take(char c) {
 
 void RecordingReader::readKeys(bool final) {
     const KeysRead read = ::readKeys(keys_, final, static_cast<std::size_t>(keysCharacter_),
-                                     [this](std::string key) -> std::string {
+                                     [this](const std::string& key) -> std::string {
                                          if (static_cast<long>(script_.size()) >= limits_.maxKeys) {
                                              return tooManyKeys(limits_);
                                          }

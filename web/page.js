@@ -417,7 +417,7 @@
     let response;
     try {
       response = await fetch(url, { signal: abort.signal });
-    } catch (error) {
+    } catch {
       throw new Error('Die Aufnahme ' + url + ' ist nicht erreichbar, oder die andere Seite ' +
                       'verweigert den Abruf (CORS).');
     }
@@ -536,7 +536,7 @@
     let playPath = null;
     if (playUrl) {
       const name = new URL(playUrl, location.href).pathname.split('/').pop();
-      const plain = (text) => /^[\w][\w.\/-]*$/.test(text) && !text.includes('..');
+      const plain = (text) => /^[\w][\w./-]*$/.test(text) && !text.includes('..');
       playPath = plain(playUrl) ? playUrl : plain(name) ? name : 'recording.rec';
       args.push('--play', playPath);
     } else {

@@ -93,7 +93,7 @@ TEST(Death, HilfeFallSoundsItsToneRunThenDies) {
 
     std::vector<std::string> expected;
     for (int f = 100; f >= 37; --f) expected.push_back("tone " + std::to_string(f) + " 1");
-    expected.push_back("tone 37 2");
+    expected.emplace_back("tone 37 2");
     EXPECT_EQ(run.trace.starting("tone "), expected);
     const int beep = run.trace.indexOf("beep");
     const int firstTone = run.trace.indexOf("tone 100 1");

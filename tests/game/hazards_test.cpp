@@ -61,7 +61,7 @@ TEST(Room1Lightning, StrikeStaresCracklesAndLeavesNoBoltNorFigure) {
         const std::vector<TracedTone> tones = run.roomTones();
         const std::size_t jumpTones = startCol == 21 ? 4 : 0;
         ASSERT_EQ(tones.size(), jumpTones + 25);
-        expectCrackle(std::vector<TracedTone>(tones.begin() + jumpTones, tones.end()));
+        expectCrackle(std::vector<TracedTone>(tones.end() - 25, tones.end()));
 
         const Framebuffer& screen = run.left.screen;
         // Staring: pupils centred and low; where the left-looking pupils were, black socket.

@@ -20,6 +20,7 @@ TEST(NoticeScreen, UnderlineRisesByOneHertzPerCellForOneTickEach) {
     const HeadlessRun run = runNotice("");
     const Trace trace{run.trace};
     std::vector<TracedTone> rising;
+    rising.reserve(28);
     for (int i = 0; i < 28; ++i) rising.push_back({38 + i, 1.0});
     EXPECT_EQ(trace.tones(), rising);
     EXPECT_TRUE(trace.starting("melody").empty());

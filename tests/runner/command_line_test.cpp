@@ -118,7 +118,7 @@ TEST(CommandLine, ShortAndLongHelpAndVersion) {
 TEST(CommandLine, PlayWorksWithAndWithoutAWindow) {
     for (const bool headless : {false, true}) {
         std::vector<std::string_view> args = {"--play", "game.rec"};
-        if (headless) args.push_back("--headless");
+        if (headless) args.emplace_back("--headless");
         const CommandLineParse parsed = parse(args);
         ASSERT_TRUE(parsed.commandLine) << parsed.error;
         EXPECT_EQ(parsed.commandLine->playPath, "game.rec");

@@ -38,6 +38,7 @@ std::string fileText(const fs::path& path) {
 Outcome runWith(std::vector<std::string> args) {
     args.insert(args.begin(), "testprog");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     auto program = [](Console& con) {

@@ -66,6 +66,7 @@ class RunProgram : public testing::Test {
     Outcome run(std::vector<std::string> args, const std::function<void(Console&)>& program) {
         args.insert(args.begin(), "testprog");
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         Outcome outcome;
@@ -215,7 +216,7 @@ TEST_F(RunProgram, HeadlessRunWritesTraceScreenshotAndFrames) {
     for (int n = 1; n <= frames; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "frames/%06d.png", n);
-        expected.push_back(name);
+        expected.emplace_back(name);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files(), expected);

@@ -12,8 +12,8 @@
 
 namespace {
 
-KeyScript scriptOf(std::vector<ScriptedKey> keys) {
-    return KeyScript{std::move(keys)};
+KeyScript scriptOf(const std::vector<ScriptedKey>& keys) {
+    return KeyScript{keys};
 }
 
 TEST(KeyQueue, HoldsFifteenKeysInOrderAndDropsTheSixteenth) {
@@ -47,6 +47,7 @@ TEST_F(ConsoleKeys, ScriptedKeysArriveAtTheirPollAndAreTraced) {
     Console con(backend, settings);
     collect(con);
     std::vector<std::string> keys;
+    keys.reserve(7);
     for (int i = 0; i < 7; ++i) keys.push_back(con.pollKey());
     EXPECT_EQ(keys, (std::vector<std::string>{"", "", "x", "", " ", "\r", ""}));
     EXPECT_EQ(trace, (std::vector<std::string>{"key x", "key  ", "key \\n"}));
@@ -165,10 +166,10 @@ TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
     }
 }
 
-HeadlessRun typeLine(std::vector<ScriptedKey> keys, int row, int col, std::string_view prompt,
-                     std::string& line) {
+HeadlessRun typeLine(const std::vector<ScriptedKey>& keys, int row, int col,
+                     std::string_view prompt, std::string& line) {
     HeadlessRunSettings settings;
-    settings.script = scriptOf(std::move(keys));
+    settings.script = scriptOf(keys);
     settings.settlePolls = 20;
     return runHeadless(
         [&](Console& con) {
@@ -205,6 +206,7 @@ TEST(ConsoleReadLine, EchoesEditsAndReturnsTheLineAsUtf8) {
 TEST(ConsoleReadLine, EchoStopsAtColumnEighty) {
     std::string line;
     std::vector<ScriptedKey> keys;
+    keys.reserve(8);
     for (int i = 0; i < 6; ++i) keys.push_back({i + 1, std::string(1, char('1' + i))});
     keys.push_back({7, "\x08"});
     keys.push_back({8, "9"});

@@ -132,7 +132,7 @@ TEST(KeyScriptFuzz, RecordingsReadTheSameInAnyPiecesAndWriteBackTheSame) {
 
         RecordingReader reader(limits);
         for (std::size_t at = 0; at < text.size();) {
-            const std::size_t length = static_cast<std::size_t>(maker.pick(1, 9));
+            const auto length = static_cast<std::size_t>(maker.pick(1, 9));
             reader.feed(std::string_view(text).substr(at, length));
             at += length;
         }
