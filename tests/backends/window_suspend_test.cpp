@@ -94,11 +94,12 @@ TEST(WindowSuspend, PauseHoldsClockTonesAndPollsAndTheResumingKeyIsNotDelivered)
     }
     EXPECT_EQ(pollsWhileHeld, 0);
     ASSERT_LT(lastBefore + 1, polls.size());
-    // Across the hold the console's clock stood: the wall clock moved on by half a second.
+    // Across the hold the console's clock stood: the wall clock moved on by half a second, the
+    // console's by at most the one 0.2 s tone that may have sounded between the two polls.
     const Poll& before = polls[lastBefore];
     const Poll& after = polls[lastBefore + 1];
     EXPECT_GT(after.wallSeconds - before.wallSeconds, 0.4);
-    EXPECT_LT(after.consoleSeconds - before.consoleSeconds, 0.1);
+    EXPECT_LT(after.consoleSeconds - before.consoleSeconds, 0.3);
     EXPECT_EQ(after.pollCount, before.pollCount + 1);
     // The speaker rendered nothing while held, and went on after.
     EXPECT_GT(samplesBefore, 0);
