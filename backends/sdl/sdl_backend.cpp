@@ -34,7 +34,6 @@
 #include "backends/sdl/window_size.h"
 #include "backends/window/window_controls.h"
 #include "services/atomic_file.h"
-#include "services/codepage.h"
 #include "services/stop_request.h"
 
 namespace {
@@ -112,7 +111,6 @@ class SdlBackend final : public Backend {
     WindowSize initialSize(const WindowOptions& options) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
-    void typeText(const char* utf8, KeyQueue& keys) const;
     void showFrame();
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
@@ -410,18 +408,6 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
     }
     // Keys with a character arrive as text input; these have none there.
     if (std::optional<std::string> text = keyTextOf(key)) keys.push(std::move(*text));
-}
-
-void SdlBackend::typeText(const char* utf8, KeyQueue& keys) const {
-    const std::string_view text = utf8;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
-        // Control characters come as key presses (Enter, Tab, ...), never twice.
-        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
-        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
-            keys.push(std::string(1, static_cast<char>(*code)));
-        }
-    }
 }
 
 void SdlBackend::showFrame() {

@@ -1,6 +1,9 @@
 #include "backends/sdl/window_keys.h"
 
+#include <cstdint>
+
 #include "backends/window/pc_keys.h"
+#include "services/codepage.h"
 
 std::optional<WindowAction> windowActionOf(SDL_Keycode key, Uint16 modifiers) {
     return windowActionOfKey(SDL_GetKeyName(key), (modifiers & KMOD_ALT) != 0);
@@ -11,6 +14,17 @@ std::optional<std::string> keyTextOf(SDL_Keycode key) {
         return std::string(*text);
     }
     return std::nullopt;
+}
+
+void typeText(std::string_view utf8, KeyQueue& keys) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::optional<char32_t> codePoint = decodeUtf8(utf8, pos);
+        // Control characters come as key presses (Enter, Tab, ...), never twice.
+        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
+        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
+            keys.push(std::string(1, static_cast<char>(*code)));
+        }
+    }
 }
 
 bool modifierKey(SDL_Keycode key) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/sdl/screenshot_folder.h"
@@ -13,6 +15,8 @@
 #include "backends/window/window_title.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 TEST(WindowKeys, EachKeyHasItsActionAndNoGameKeyIsTaken) {
     struct Case {
@@ -43,6 +47,80 @@ TEST(WindowKeys, EachKeyHasItsActionAndNoGameKeyIsTaken) {
     for (const KeyHelp& key : windowKeysHelp()) help += std::string(key.keys) + "\n";
     for (const char* name : {"F8", "F9", "F10", "F11, Alt+Enter", "F12", "Pause"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
+}
+
+// Keys without a character of their own give the old PC's key texts; the rest come as text
+// input, or not at all.
+TEST(WindowKeys, KeyPressesGiveTheOldPcsKeyTexts) {
+    struct Case {
+        SDL_Keycode key;
+        std::optional<std::string_view> text;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, "\r"},
+        {SDLK_KP_ENTER, "\r"},
+        {SDLK_BACKSPACE, "\x08"},
+        {SDLK_ESCAPE, "\x1b"},
+        {SDLK_TAB, "\t"},
+        {SDLK_UP, "\0\x48"sv},
+        {SDLK_DOWN, "\0\x50"sv},
+        {SDLK_LEFT, "\0\x4B"sv},
+        {SDLK_RIGHT, "\0\x4D"sv},
+        {SDLK_HOME, "\0\x47"sv},
+        {SDLK_END, "\0\x4F"sv},
+        {SDLK_PAGEUP, "\0\x49"sv},
+        {SDLK_PAGEDOWN, "\0\x51"sv},
+        {SDLK_INSERT, "\0\x52"sv},
+        {SDLK_DELETE, "\0\x53"sv},
+        {SDLK_F1, "\0\x3B"sv},
+        {SDLK_F7, "\0\x41"sv},
+        {SDLK_F11, std::nullopt},  // the classic keyboard read never delivered F11 and F12
+        {SDLK_F12, std::nullopt},
+        {SDLK_p, std::nullopt},  // comes as text input
+        {SDLK_SPACE, std::nullopt},
+        {SDLK_LSHIFT, std::nullopt},
+        {SDLK_CAPSLOCK, std::nullopt},
+        {SDLK_PRINTSCREEN, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        const std::optional<std::string> text = keyTextOf(c.key);
+        ASSERT_EQ(text.has_value(), c.text.has_value());
+        if (text) {
+            EXPECT_EQ(*text, *c.text);
+        }
+    }
+}
+
+// Typed text becomes one key text per character, in code page 437.
+TEST(WindowKeys, TypedTextGivesCodePage437Keys) {
+    struct Case {
+        std::string_view name;
+        std::string_view utf8;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"a letter", "p", {"p"}},
+        {"a blank", " ", {" "}},
+        {"an umlaut", "\u00e4", {"\x84"}},
+        {"a capital umlaut", "\u00c4", {"\x8E"}},
+        {"sharp s", "\u00df", {"\xE1"}},
+        {"several at once, as an input method gives them", "a\u00f6b", {"a", "\x94", "b"}},
+        {"not in the code page", "\u20ac", {}},
+        {"not in the code page, between others", "x\u20acy", {"x", "y"}},
+        {"a control character, which came as a key press", "\r", {}},
+        {"delete", "\x7f", {}},
+        {"broken UTF-8", "\xff\xc3", {}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        KeyQueue queue;
+        typeText(c.utf8, queue);
+        std::vector<std::string> keys;
+        while (!queue.empty()) keys.push_back(queue.pop());
+        EXPECT_EQ(keys, c.keys);
     }
 }
 
