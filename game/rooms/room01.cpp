@@ -37,7 +37,7 @@ constexpr int kLookRightRoll = 3999;
 // Now and then the face looks the other way; a position already shown is not redrawn.
 std::optional<Transfer> pupilEvent(Game& g) {
     const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
-    Room1State& eyes = roomState<Room1State>(g);
+    auto& eyes = roomState<Room1State>(g);
     if (eyes.room1EyesLeft != 1 && eventRoll == kLookLeftRoll) {
         setFacePupils(g, PupilSide::Left);
         eyes.room1EyesLeft = 1;

@@ -57,7 +57,7 @@ constexpr int kLookRightRoll = 3999;
 // The pupils dart to and fro; what was last done is remembered for the whole run.
 std::optional<Transfer> pupilEvent(Game& g) {
     const int eventRoll = Console::roundToInt(g.con.random() * kPupilRollRange);
-    Room6PupilFlags& pupils = roomState<Room6PupilFlags>(g);
+    auto& pupils = roomState<Room6PupilFlags>(g);
     if (pupils.room6PupilsLeft != 1 && eventRoll == kLookLeftRoll) {
         movePupils(g.con, kLookingRight, kLookingLeft);
         pupils.room6PupilsLeft = 1;

@@ -203,7 +203,7 @@ struct RingTrapCase {
 
 // The colour of every ring trap: room 4's at columns 14, 3 and 50, then room 5's.
 std::array<int, 4> ringColours(const GameMoment& moment) {
-    const Room4RingColours room4 = moment.room<Room4RingColours>();
+    const auto room4 = moment.room<Room4RingColours>();
     return {room4.ringColour[0], room4.ringColour[1], room4.ringColour[2],
             moment.room<Room5RingColour>().ringColour};
 }

@@ -30,7 +30,7 @@ TEST(Room1Pupils, IdleRoomTurnsThePupils) {
     const GameRun run = runRoom(Room1, 2, {.settlePolls = 100000, .traceFrames = true});
     EXPECT_GE(run.trace.starting("frame ", 0, run.leftAtLine).size(), 3u)
         << "the pupils should have turned right and back";
-    const Room1State eyes = run.left.room<Room1State>();
+    const auto eyes = run.left.room<Room1State>();
     EXPECT_NE(eyes.room1EyesLeft, eyes.room1EyesRight);
     const bool right = eyes.room1EyesRight == 1;
     const Framebuffer& screen = run.left.screen;
@@ -229,7 +229,7 @@ TEST_P(Room6Pupils, PictureFollowsTheLastEvent) {
                                          .room6PupilsRight = flags.right};
     };
     const GameRun run = runRoom(Room6, 10, {.setup = earlierVisits, .settlePolls = 60000});
-    const Room6PupilFlags p = run.left.room<Room6PupilFlags>();
+    const auto p = run.left.room<Room6PupilFlags>();
     ASSERT_EQ(p.room6PupilsLeft + p.room6PupilsRight, 1) << "no pupil event in the idle run";
     const bool lookingRight = p.room6PupilsRight == 1;
     const Framebuffer& screen = run.left.screen;

@@ -318,8 +318,8 @@ TEST_P(ArrivalFlash, OnlyBehindTheFlag) {
     const ArrivalCase& c = GetParam();
     const bool room7 = c.room == Room7;
     const auto flags = [&c, room7](Game& g) {
-        g.progress.room7ArrivalPending = room7 ? c.pending : 1;
-        roomState<Room10State>(g).room10ArrivalPending = room7 ? 1 : c.pending;
+        g.progress.room7ArrivalPending = room7 ? c.pending : std::int16_t{1};
+        roomState<Room10State>(g).room10ArrivalPending = room7 ? std::int16_t{1} : c.pending;
     };
     const GameRun run = runRoom(c.room, c.startCol, {.setup = flags});
     const std::vector<TracedTone> tones = run.trace.tones();
