@@ -23,6 +23,8 @@
   const muteButton = document.getElementById('mute');
   const fullscreenButton = document.getElementById('fullscreen');
   const downloadLink = document.getElementById('download');
+  const screenshotButton = document.getElementById('screenshot');
+  const pauseBanner = document.getElementById('paused');
   document.getElementById('cover-name').textContent = document.querySelector('h1').textContent;
 
   function showMessage(text) {
@@ -135,14 +137,32 @@
     if (startProgram) startProgram();
   }
 
-  // --- Keys -----------------------------------------------------------------------------
-  const keys = [];
-  // The program's sleep, which a key ends at once.
+  // --- Keys and the page's events --------------------------------------------------------
+  // What the program takes from the page (backends/web/page_input.h): a key pressed or let
+  // go, with an id that tells keys apart, or one of the page's actions (its buttons, the tab
+  // hidden or shown). The window's keys (F8, F9, F10, Pause) go as keys and the program's
+  // window controls act on them.
+  const kKeyDown = 0;
+  const kKeyUp = 1;
+  const kAction = 2;
+  const kTouchIds = 1000;
+  const events = [];
+  let running = false;  // the program runs and takes events
+  // The program's sleep, which an event ends at once.
   let sleeping = null;
-  function pushKey(key) {
-    if (!started) return;
-    keys.push(key);
+  function pushEvent(kind, id, name, repeat = false) {
+    if (!running) return;
+    events.push({ kind, id, name, repeat });
     if (sleeping) sleeping();
+  }
+
+  // Keyboard keys by their place on the keyboard, numbered as they first come; the name they
+  // were pressed with goes with their release too.
+  const keyIds = new Map();
+  const heldKeys = new Map();
+  function keyIdOf(code) {
+    if (!keyIds.has(code)) keyIds.set(code, keyIds.size + 1);
+    return keyIds.get(code);
   }
 
   function isPageControl(element) {
@@ -156,6 +176,10 @@
       player.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
     }
   }
+
+  const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
+                      'ScrollLock', 'Dead', 'Unidentified', 'Process'];
+  const kSoundKeys = { F8: 'mute', F9: 'quieter', F10: 'louder' };
 
   document.addEventListener('keydown', (event) => {
     audioStarter();
@@ -174,27 +198,60 @@
     if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
     // Everything else is the program's; space and the arrows must not scroll the page.
     event.preventDefault();
-    if (event.isComposing) return;
-    if (['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'Dead'].includes(event.key)) {
-      if (!started) return;  // a modifier alone does not start
-    }
-    if (!started) {
-      requestStart();
+    if (event.isComposing || kModifiers.includes(event.key)) return;
+    if (!running) {
+      // Before the start and after the end the page's sound keys still act; any other key
+      // starts the program and is not passed to it.
+      if (kSoundKeys[event.key]) {
+        if (!event.repeat) soundAction(kSoundKeys[event.key]);
+      } else if (!started && event.key !== 'Pause') {
+        requestStart();
+      }
       return;
     }
-    pushKey(event.key);
+    if (kSoundKeys[event.key]) soundChangedByPlayer = true;
+    const id = keyIdOf(event.code || event.key);
+    if (!event.repeat) heldKeys.set(id, event.key);
+    pushEvent(kKeyDown, id, event.key, event.repeat);
+  });
+  document.addEventListener('keyup', (event) => {
+    const id = keyIdOf(event.code || event.key);
+    if (!heldKeys.has(id)) return;
+    pushEvent(kKeyUp, id, heldKeys.get(id));
+    heldKeys.delete(id);
+  });
+  // Keys let go in another window send no release here.
+  window.addEventListener('blur', () => {
+    for (const [id, name] of heldKeys) pushEvent(kKeyUp, id, name);
+    heldKeys.clear();
   });
 
-  // On-screen buttons for touch screens: the key is sent when the touch starts.
+  // On-screen buttons for touch screens: the key goes when the touch starts, and a held
+  // button repeats as a held key does.
   const touchPad = document.getElementById('touch');
   if (touchPad) {
-    touchPad.addEventListener('pointerdown', (event) => {
+    const buttons = [...touchPad.querySelectorAll('button[data-key]')];
+    const buttonOf = (event) => {
       const button = event.target instanceof Element ? event.target.closest('button') : null;
-      if (!button || button.dataset.key === undefined) return;
+      return button && button.dataset.key !== undefined ? button : null;
+    };
+    const release = (event) => {
+      const button = buttonOf(event);
+      if (!button || !button.classList.contains('held')) return;
+      button.classList.remove('held');
+      pushEvent(kKeyUp, kTouchIds + buttons.indexOf(button), button.dataset.key);
+    };
+    touchPad.addEventListener('pointerdown', (event) => {
+      const button = buttonOf(event);
+      if (!button) return;
       event.preventDefault();  // no focus, no text selection, no emulated mouse events
-      if (!started) return;  // the first tap starts the program (below) and is not passed on
-      pushKey(button.dataset.key);
+      if (!running) return;  // the first tap starts the program (below) and is not passed on
+      button.classList.add('held');
+      pushEvent(kKeyDown, kTouchIds + buttons.indexOf(button), button.dataset.key);
     });
+    for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      touchPad.addEventListener(type, release);
+    }
     // A long press must not open the browser's menu over the button.
     touchPad.addEventListener('contextmenu', (event) => event.preventDefault());
     const showTouchPad = () => document.body.classList.add('touch');
@@ -203,6 +260,11 @@
       if (event.pointerType === 'touch') showTouchPad();
     }, true);
   }
+
+  // A hidden tab holds the machine as Pause does; showing it goes on.
+  document.addEventListener('visibilitychange', () => {
+    pushEvent(kAction, 0, document.visibilityState === 'hidden' ? 'hide' : 'show');
+  });
 
   // The first click or tap anywhere but on the page's own controls starts the program.
   window.addEventListener('pointerdown', (event) => {
@@ -223,7 +285,7 @@
   let playBlock = null;
   let speakerPlaying = false;  // the speaker's node has begun to take samples
   let speakerStarted = () => {};
-  let muted = false;
+  let held = false;  // the machine is held (Pause, a hidden tab): the device stands
   // How long the start waits for the speaker to play, so the first tones are heard.
   const kSpeakerStartMs = 200;
 
@@ -236,14 +298,14 @@
   let resumingUntilMs = 0;
   let idleSuspended = false;
   function suspendIdleAudio() {
-    if (audioContext && audioContext.state === 'running' && speakerPlaying &&
+    if (audioContext && !held && audioContext.state === 'running' && speakerPlaying &&
         performance.now() - lastSoundMs > kAudioIdleMs) {
       idleSuspended = true;
       audioContext.suspend().catch(() => {});
     }
   }
   function wakeAudio() {
-    if (!audioContext || audioContext.state === 'running' && !idleSuspended) return;
+    if (!audioContext || held || audioContext.state === 'running' && !idleSuspended) return;
     // Samples handed over while the device wakes play as soon as it runs; it stays awake for
     // the tone that woke it, however long the silence before was.
     resumingUntilMs = performance.now() + kResumeMs;
@@ -252,10 +314,71 @@
     audioContext.resume().catch(() => {});
   }
 
-  function setMuted(value) {
-    muted = value;
+  // --- Volume and mute ---------------------------------------------------------------------
+  // The window's controls in the program keep them while it runs (F8, F9, F10 and the page's
+  // buttons go to it); the page shows them and keeps them in the browser's storage. Before the
+  // start and after the end the page steps them itself, on the same grid.
+  const kVolumeStep = 10;
+  const volumeSlider = document.getElementById('volume');
+  const volumeShown = document.getElementById('volume-shown');
+  let volumePercent = 100;
+  let muted = false;
+  let urlMute = false;  // ?mute: muted for this visit, not kept
+  let soundChangedByPlayer = false;
+
+  function storedNumber(name) {
+    try {
+      const value = localStorage.getItem(name);
+      return value === null ? null : Number(value);
+    } catch {
+      return null;  // storage may be refused (a private window, a file's page)
+    }
+  }
+
+  function store(name, value) {
+    try {
+      localStorage.setItem(name, String(value));
+    } catch {
+      // not kept, as in a browser that keeps nothing
+    }
+  }
+
+  function restoreSound() {
+    const volume = storedNumber('morvax-volume');
+    if (volume !== null && Number.isInteger(volume) && volume >= 0 && volume <= 100) {
+      volumePercent = Math.round(volume / kVolumeStep) * kVolumeStep;
+    }
+    muted = storedNumber('morvax-mute') === 1;
+  }
+
+  function showSound(volume, mute) {
+    volumePercent = volume;
+    muted = mute;
     muteButton.setAttribute('aria-pressed', String(muted));
     muteButton.textContent = muted ? 'Ton an' : 'Ton aus';
+    volumeSlider.value = String(volumePercent);
+    volumeShown.textContent = volumePercent + ' %';
+    if (soundChangedByPlayer) {
+      soundChangedByPlayer = false;
+      urlMute = false;
+      store('morvax-volume', volumePercent);
+      store('morvax-mute', muted ? 1 : 0);
+    }
+  }
+
+  // A sound control of the page: to the program while it runs, else done here.
+  function soundAction(action, percent) {
+    soundChangedByPlayer = true;
+    if (running) {
+      const name = action === 'quieter' ? 'F9' : action === 'louder' ? 'F10' : null;
+      if (name) pushEvent(kKeyDown, 0, name);
+      else pushEvent(kAction, 0, action === 'volume' ? 'volume ' + percent : action);
+      return;
+    }
+    if (action === 'mute') showSound(volumePercent, !muted);
+    else if (action === 'quieter') showSound(Math.max(0, volumePercent - kVolumeStep), muted);
+    else if (action === 'louder') showSound(Math.min(100, volumePercent + kVolumeStep), muted);
+    else showSound(percent, muted);
   }
 
   function setUpAudio() {
@@ -333,8 +456,26 @@
         wakeUp();
       };
     },
-    takeKey() {
-      return keys.length > 0 ? keys.shift() : null;
+    takeEvent() {
+      return events.length > 0 ? events.shift() : null;
+    },
+    storedSound() {
+      return volumePercent + (muted || urlMute ? 1000 : 0);
+    },
+    showSound(volume, mute) {
+      showSound(volume, mute);
+    },
+    showPause(paused) {
+      held = paused;
+      pauseBanner.hidden = !paused || document.visibilityState === 'hidden';
+      if (!audioContext) return;
+      if (paused) audioContext.suspend().catch(() => {});
+      else wakeAudio();
+    },
+    saveScreenshot(name, rgba) {
+      encodePng(kWidth, kHeight, rgba).then((png) => offerFile(name, png, 'image/png'), (error) => {
+        console.error(program + ': cannot make a screenshot: ' + error);
+      });
     },
     show(rgba) {
       pendingPicture = rgba;
@@ -344,9 +485,9 @@
       }
     },
     audioRate() {
-      const running = audioContext && speakerPlaying && (audioContext.state === 'running' ||
-        idleSuspended || performance.now() < resumingUntilMs);
-      return running && !muted ? audioContext.sampleRate : 0;
+      const playing = audioContext && speakerPlaying && (audioContext.state === 'running' ||
+        held || idleSuspended || performance.now() < resumingUntilMs);
+      return playing ? audioContext.sampleRate : 0;
     },
     audioFrame() {
       return Math.floor(audioContext.currentTime * audioContext.sampleRate);
@@ -360,11 +501,18 @@
     },
     ended() {
       if (!endBox.hidden) return;
+      running = false;
+      held = false;
+      pauseBanner.hidden = true;
+      screenshotButton.disabled = true;
       document.body.classList.remove('running');
       blackPicture();
       endBox.hidden = false;
       // The button shows over the stage, where the player looks; focusing it scrolls nothing.
+      // Only a stage scrolled partly out of sight comes back into it.
       restartButton.focus({ preventScroll: true });
+      const box = endBox.getBoundingClientRect();
+      if (box.top < 0 || box.bottom > window.innerHeight) stage.scrollIntoView({ block: 'nearest' });
     },
     offerRecording() {
       recordingOffered = true;
@@ -376,20 +524,27 @@
   };
 
   // --- Page controls --------------------------------------------------------------------
-  muteButton.addEventListener('click', () => setMuted(!muted));
-  fullscreenButton.addEventListener('click', toggleFullscreen);
-  downloadLink.addEventListener('click', (event) => {
-    event.preventDefault();
-    if (!recordingOffered) return;
-    const text = Module.UTF8ToString(Module._morvaxRecordingSoFar());
-    const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+  function offerFile(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const save = document.createElement('a');
     save.href = url;
-    save.download = program + '.rec';
+    save.download = name;
     document.body.appendChild(save);
     save.click();
     save.remove();
     setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  muteButton.addEventListener('click', () => soundAction('mute'));
+  volumeSlider.addEventListener('input', () => soundAction('volume', Number(volumeSlider.value)));
+  // Once set, the slider gives the keys back to the game.
+  volumeSlider.addEventListener('change', () => volumeSlider.blur());
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  screenshotButton.addEventListener('click', () => pushEvent(kAction, 0, 'screenshot'));
+  downloadLink.addEventListener('click', (event) => {
+    event.preventDefault();
+    if (!recordingOffered) return;
+    offerFile(program + '.rec', Module.UTF8ToString(Module._morvaxRecordingSoFar()), 'text/plain');
   });
   // A new start begins at the top of the page, wherever the player had scrolled to.
   if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
@@ -397,6 +552,84 @@
     window.scrollTo(0, 0);
     location.reload();
   });
+
+  // --- Screenshots ---------------------------------------------------------------------------
+  // The picture as the window's screenshot key writes it: a PNG of 8-bit RGB, not interlaced.
+  const crcTable = new Uint32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+
+  function pngChunk(type, body) {
+    const chunk = new Uint8Array(12 + body.length);
+    const view = new DataView(chunk.buffer);
+    view.setUint32(0, body.length);
+    for (let i = 0; i < 4; ++i) chunk[4 + i] = type.charCodeAt(i);
+    chunk.set(body, 8);
+    view.setUint32(8 + body.length, crc32(chunk.subarray(4, 8 + body.length)));
+    return chunk;
+  }
+
+  // zlib data of `raw`: compressed where the browser can, else in stored blocks.
+  async function zlibOf(raw) {
+    if (typeof CompressionStream === 'function') {
+      const stream = new Blob([raw]).stream().pipeThrough(new CompressionStream('deflate'));
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+    const blocks = Math.max(1, Math.ceil(raw.length / 65535));
+    const out = new Uint8Array(2 + raw.length + 5 * blocks + 4);
+    out[0] = 0x78;
+    out[1] = 0x01;
+    let at = 2;
+    for (let i = 0; i < blocks; ++i) {
+      const part = raw.subarray(i * 65535, Math.min(raw.length, (i + 1) * 65535));
+      out[at] = i === blocks - 1 ? 1 : 0;
+      out[at + 1] = part.length & 0xff;
+      out[at + 2] = part.length >> 8;
+      out[at + 3] = ~part.length & 0xff;
+      out[at + 4] = (~part.length >> 8) & 0xff;
+      out.set(part, at + 5);
+      at += 5 + part.length;
+    }
+    let a = 1;
+    let b = 0;
+    for (const byte of raw) {
+      a = (a + byte) % 65521;
+      b = (b + a) % 65521;
+    }
+    new DataView(out.buffer).setUint32(at, ((b << 16) | a) >>> 0);
+    return out;
+  }
+
+  async function encodePng(width, height, rgba) {
+    const raw = new Uint8Array((width * 3 + 1) * height);
+    for (let y = 0; y < height; ++y) {
+      let at = y * (width * 3 + 1) + 1;  // each row after its filter byte, 0: none
+      for (let x = 0; x < width; ++x) {
+        const from = (y * width + x) * 4;
+        raw[at++] = rgba[from];
+        raw[at++] = rgba[from + 1];
+        raw[at++] = rgba[from + 2];
+      }
+    }
+    const header = new Uint8Array(13);
+    const view = new DataView(header.buffer);
+    view.setUint32(0, width);
+    view.setUint32(4, height);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB
+    const parts = [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+                   pngChunk('IHDR', header), pngChunk('IDAT', await zlibOf(raw)),
+                   pngChunk('IEND', new Uint8Array(0))];
+    return new Blob(parts);
+  }
 
   // --- The recording of ?play -----------------------------------------------------------
   function kilobytes(bytes) {
@@ -519,7 +752,9 @@
     const trace = parameters.has('trace');
     if (trace) args.push('--trace', '/dev/stdout');
     // The page's mute, not --mute, which would keep the sound off for the whole run.
-    if (parameters.has('mute')) setMuted(true);
+    restoreSound();
+    urlMute = parameters.has('mute');
+    showSound(volumePercent, muted || urlMute);
     const playUrl = parameters.get('play');
     if (parameters.has('play') && !playUrl) {
       fail('?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.');
@@ -574,6 +809,8 @@
             showStatus('');
             speakerReady().then(() => {
               started = true;
+              running = true;
+              screenshotButton.disabled = false;
               document.body.classList.add('running');
               Module.callMain(args);
             });

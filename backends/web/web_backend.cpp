@@ -6,12 +6,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "backends/web/web_keys.h"
+#include "backends/web/page_input.h"
 #include "backends/window/window_backend.h"
 #include "services/tone_stream.h"
 
@@ -21,12 +22,27 @@ namespace {
 // clang-format would break.)
 // clang-format off
 EM_JS(double, pageNowMs, (), { return performance.now(); });
-// The next key the page took (the event's `key`), written into `buffer`; 0 when none waits.
-EM_JS(int, pageTakeKey, (char* buffer, int size), {
-    const key = morvaxPage.takeKey();
-    if (key === null) return 0;
-    stringToUTF8(key, buffer, size);
-    return 1;
+// The page's next event (a key pressed or let go, one of the page's buttons, the tab hidden or
+// shown), its name written into `buffer`: 0 when none waits, else 1 + its PageEventKind, and
+// `id` and `repeat` set.
+EM_JS(int, pageTakeEvent, (char* buffer, int size, int* id, int* repeat), {
+    const event = morvaxPage.takeEvent();
+    if (event === null) return 0;
+    stringToUTF8(event.name, buffer, size);
+    HEAP32[id >> 2] = event.id;
+    HEAP32[repeat >> 2] = event.repeat ? 1 : 0;
+    return 1 + event.kind;
+});
+// The volume and mute the page keeps for the player: percent + 1000 when muted.
+EM_JS(int, pageStoredSound, (), { return morvaxPage.storedSound(); });
+// The page shows (and keeps) the volume and mute the window's controls now have.
+EM_JS(void, pageShowSound, (int volumePercent, int muted),
+      { morvaxPage.showSound(volumePercent, muted !== 0); });
+// Held by Pause or a hidden tab: the page stops the sound and says so, or goes on.
+EM_JS(void, pageShowPause, (int paused), { morvaxPage.showPause(paused !== 0); });
+// The page offers the 640 x 350 RGBA picture as the PNG file `name`.
+EM_JS(void, pageSaveScreenshot, (const char* name, const std::uint8_t* rgba, int bytes), {
+    morvaxPage.saveScreenshot(UTF8ToString(name), HEAPU8.slice(rgba, rgba + bytes));
 });
 // Hands the page a 640 x 350 RGBA picture to draw at its next animation frame.
 EM_JS(void, pageShow, (const std::uint8_t* rgba, int bytes),
@@ -74,6 +90,19 @@ constexpr double kDeadlineSlackSeconds = 0.0005;
 // the picture and the page stay alive.
 constexpr double kFastYieldSeconds = 0.05;
 constexpr int kKeyBufferBytes = 64;
+// While held, the page wakes the program only for its events.
+constexpr double kHeldWakeSeconds = 3600.0;
+
+// The options with the volume and mute the page keeps for the player (it keeps no settings
+// file); ?mute and --mute still start muted.
+WindowOptions withPageSound(WindowOptions options) {
+    const int stored = pageStoredSound();
+    if (stored >= 0) {
+        options.state.volumePercent = stored % 1000;
+        options.state.mute = options.state.mute || stored >= 1000;
+    }
+    return options;
+}
 
 class WebBackend;
 WebBackend* activeBackend = nullptr;
@@ -81,9 +110,13 @@ WebBackend* activeBackend = nullptr;
 class WebBackend final : public Backend {
   public:
     explicit WebBackend(const WindowOptions& options)
-        : options_(options), startMs_(pageNowMs()), rgba_(kScreenWidth * kScreenHeight * 4) {
+        : options_(withPageSound(options)),
+          input_(options_),
+          startMs_(pageNowMs()),
+          rgba_(kScreenWidth * kScreenHeight * 4) {
         virtualClock_ = pageWantsFastReplay() != 0 && options_.replaying && options_.replaying();
         if (options_.recordingSoFar) pageOfferRecording();
+        pageShowSound(input_.controls().volumePercent(), input_.controls().muted() ? 1 : 0);
         activeBackend = this;
     }
     WebBackend(const WebBackend&) = delete;
@@ -114,7 +147,10 @@ class WebBackend final : public Backend {
     }
 
   private:
-    double realSeconds() const { return (pageNowMs() - startMs_) / 1000.0; }
+    // The page's clock since the start, running on while the machine is held.
+    double wallSeconds() const { return (pageNowMs() - startMs_) / 1000.0; }
+    // The program's clock, which stands while the machine is held.
+    double realSeconds() const { return input_.controls().programSeconds(wallSeconds()); }
     // The page's clock, continuing where a replay on the virtual clock left off.
     double pageSeconds() const { return realSeconds() + realOffsetSeconds_; }
     bool soundPending() const { return tones_ && pacedSeconds_ < soundEndSeconds_; }
@@ -122,10 +158,13 @@ class WebBackend final : public Backend {
     // `idlePolls`: the wait between idle polls, served in batches and ended by a key.
     bool wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls);
     void takeKeys(KeyQueue& keys);
+    void takeEvents(KeyQueue& keys);
+    void doPageRequest(PageRequest request);
     void feedAudio();
     void sleepSeconds(double seconds);
 
     WindowOptions options_;
+    PageInput input_;
     double startMs_;
     std::vector<std::uint8_t> rgba_;
     // A replay on the virtual clock runs it until the recording is used up; the real clock
@@ -205,9 +244,45 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
 }
 
 void WebBackend::takeKeys(KeyQueue& keys) {
+    takeEvents(keys);
+    // Held by Pause or a hidden tab: no wait returns, so no pass runs, and the program's clock
+    // stands until a key (or showing the tab) ends the hold.
+    while (input_.controls().paused()) {
+        sleepSeconds(kHeldWakeSeconds);
+        takeEvents(keys);
+    }
+}
+
+void WebBackend::takeEvents(KeyQueue& keys) {
     char buffer[kKeyBufferBytes];
-    while (pageTakeKey(buffer, sizeof buffer) != 0) {
-        if (std::optional<std::string> text = keyTextOfDomKey(buffer)) keys.push(std::move(*text));
+    int id = 0;
+    int repeat = 0;
+    while (const int kind = pageTakeEvent(buffer, sizeof buffer, &id, &repeat)) {
+        const PageEvent event{static_cast<PageEventKind>(kind - 1), id, buffer, repeat != 0};
+        doPageRequest(input_.handle(event, wallSeconds(), keys));
+    }
+}
+
+void WebBackend::doPageRequest(PageRequest request) {
+    WindowControls& controls = input_.controls();
+    switch (request) {
+        case PageRequest::None:
+            break;
+        case PageRequest::ApplySound:
+            pageShowSound(controls.volumePercent(), controls.muted() ? 1 : 0);
+            controls.soundApplied(true, wallSeconds());
+            break;
+        case PageRequest::ApplyPause:
+            pageShowPause(controls.paused() ? 1 : 0);
+            break;
+        case PageRequest::SaveScreenshot: {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            pageSaveScreenshot(controls.screenshotName(local, 1).c_str(), rgba_.data(),
+                               static_cast<int>(rgba_.size()));
+            break;
+        }
     }
 }
 
@@ -239,7 +314,7 @@ void WebBackend::queueTone(double frequencyHz, double startSeconds, double durat
 }
 
 void WebBackend::feedAudio() {
-    const int rateHz = options_.state.mute || virtualClock_ ? 0 : pageAudioRate();
+    const int rateHz = input_.controls().muted() || virtualClock_ ? 0 : pageAudioRate();
     if (rateHz == 0) {
         // Silent until the page's audio runs (after the first key or click) or while muted;
         // the timing of the program is the same either way.
@@ -270,6 +345,9 @@ void WebBackend::feedAudio() {
     tones_->render(samples_);
     // Silence need not travel: where the speaker has no samples it plays none.
     if (std::all_of(samples_.begin(), samples_.end(), [](float v) { return v == 0.0f; })) return;
+    if (const float gain = input_.controls().speakerGain(); gain != 1.0f) {
+        for (float& sample : samples_) sample *= gain;
+    }
     pagePlaySamples(streamStartFrame_ + static_cast<double>(rendered), samples_.data(),
                     static_cast<int>(count));
 }
@@ -277,9 +355,14 @@ void WebBackend::feedAudio() {
 }  // namespace
 
 std::span<const KeyHelp> windowKeysHelp() {
-    // The page's keys; F12 and the browser's shortcuts stay the browser's.
-    static constexpr std::array<KeyHelp, 1> kPageKeys{
-        KeyHelp{"F11, Alt+Enter", "fullscreen on and off"}};
+    // The window's keys but F12, which stays the browser's (the page has a screenshot button).
+    static const std::vector<KeyHelp> kPageKeys = [] {
+        std::vector<KeyHelp> keys;
+        for (const KeyHelp& key : windowControlsHelp()) {
+            if (key.keys != "F12") keys.push_back(key);
+        }
+        return keys;
+    }();
     return kPageKeys;
 }
 

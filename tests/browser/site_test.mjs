@@ -140,18 +140,18 @@ const server = http.createServer((request, response) => {
   }
   if (url.pathname === '/huge.rec') {
     response.writeHead(200, { 'content-type': kTypes['.rec'], 'content-length': String(100 << 20) });
-    const line = Buffer.from('+0 ' + 'p'.repeat(4093) + '\n');
-    const more = () => {
-      while (!response.destroyed && hugeBytesSent < (100 << 20)) {
-        hugeBytesSent += line.length;
-        if (!response.write(line)) {
-          response.once('drain', more);
-          return;
-        }
+    // 64 KiB every 20 ms while the page takes them: a page that reads it all takes 30 s.
+    const piece = Buffer.from(('+0 ' + 'p'.repeat(4093) + '\n').repeat(16));
+    const timer = setInterval(() => {
+      if (response.destroyed || hugeBytesSent >= (100 << 20)) {
+        clearInterval(timer);
+        response.end();
+        return;
       }
-      response.end();
-    };
-    more();
+      hugeBytesSent += piece.length;
+      response.write(piece);
+    }, 20);
+    response.on('close', () => clearInterval(timer));
     return;
   }
   const slow = url.pathname.startsWith('/slow/');
@@ -288,7 +288,7 @@ async function allInViewport(page, selector) {
       const box = element.getBoundingClientRect();
       if (box.width === 0 || box.height === 0) continue;
       if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
-        outside.push(element.textContent.trim() || element.id);
+        outside.push((element.textContent.trim() || element.id) + ` at ${box.left.toFixed(0)},${box.top.toFixed(0)}..${box.right.toFixed(0)},${box.bottom.toFixed(0)} in ${innerWidth} x ${innerHeight}`);
       }
     }
     return { outside, scrolled: scrollY !== 0 };
@@ -374,6 +374,50 @@ try {
     check(seen.trace.includes('title'), 'four key presses reach the title');
     const differing = await screenMatches(page, nativeScreen('xxxx'));
     check(differing === 0, `the title equals the native screenshot of --keys xxxx (${differing} pixels differ)`);
+
+    // The screenshot button downloads the window's F12 picture: its name, its PNG's pixels.
+    const [shot] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+    const shotFile = path.join(work, 'page-screenshot.png');
+    await shot.saveAs(shotFile);
+    const shotPicture = decodePng(shotFile);
+    const title = nativeScreen('xxxx');
+    check(/^morvax-\d{4}-\d\d-\d\d-\d{6}\.png$/.test(shot.suggestedFilename()) &&
+          shotPicture.width === 640 && shotPicture.height === 350 && shotPicture.rgb.equals(title.rgb),
+          `the screenshot button saves ${shot.suggestedFilename()}, the native screenshot's pixels`);
+
+    // F8, F9 and F10 are the page's mute and volume, as in the window, and never reach the game.
+    const sound = () => page.evaluate(() => ({
+      volume: document.getElementById('volume').value,
+      shown: document.getElementById('volume-shown').textContent,
+      muted: document.getElementById('mute').getAttribute('aria-pressed'),
+    }));
+    const soundAfter = async (key) => {
+      const before = JSON.stringify(await sound());
+      await page.keyboard.press(key);
+      await waitFor(async () => JSON.stringify(await sound()) !== before, 2000);
+      return sound();
+    };
+    const quieter = await soundAfter('F9');
+    const quieterStill = await soundAfter('F9');
+    const louder = await soundAfter('F10');
+    const mutedByF8 = await soundAfter('F8');
+    const unmuted = await soundAfter('F8');
+    check(quieter.volume === '90' && quieterStill.volume === '80' && quieterStill.shown === '80 %' &&
+          louder.volume === '90' && mutedByF8.muted === 'true' && unmuted.muted === 'false',
+          `F9, F9, F10, F8, F8: volume ${[quieter, quieterStill, louder].map((v) => v.volume).join(', ')} %, ` +
+          `mute ${mutedByF8.muted}, ${unmuted.muted}`);
+    check(!seen.trace.some((line) => /^key \\x00\\x4[234]$/.test(line)),
+          'F8, F9 and F10 never reach the game: ' + seen.trace.slice(-3).join(', '));
+    const keptPage = await context.newPage();
+    await keptPage.goto(`${origin}/`);
+    check(await keptPage.evaluate(() => document.getElementById('volume').value) === '90',
+          'the volume is kept in the browser for the next visit');
+    await keptPage.keyboard.press('F8');
+    check(await keptPage.evaluate(() => document.getElementById('mute').getAttribute('aria-pressed')) === 'true' &&
+          await keptPage.evaluate(() => document.getElementById('status').textContent.startsWith('Zum Starten')),
+          'before the start F8 mutes and starts nothing');
+    await keptPage.keyboard.press('F8');
+    await keptPage.close();
     check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
     check(seen.foreign.length === 0, 'no request leaves the machine: ' + seen.foreign.join(' '));
     const names = [...new Set(seen.requests.map((url) => new URL(url).pathname))].sort();
@@ -408,7 +452,9 @@ try {
           JSON.stringify(replayed.slice(0, played.length)) === JSON.stringify(played),
           `the downloaded recording replays natively to the same trace (${played.length} lines)`);
 
-    // "Zurück zu DOS" ends the program; the page says so and offers to start again.
+    // "Zurück zu DOS" ends the program; the page says so and offers to start again, where
+    // the player looks at the game.
+    await page.evaluate(() => window.scrollTo(0, 0));
     for (const key of ['.', '.', '-']) await page.keyboard.press(key);
     check(await waitFor(() => page.evaluate(() => !document.getElementById('ended').hidden), 5000) &&
           seen.trace.includes('quit'),
@@ -525,7 +571,8 @@ try {
       check(text.includes(url) && text.includes(reason) && !started,
             `?play= ${what}: the page names the URL and the reason: ${text}`);
     }
-    check(hugeBytesSent < (8 << 20),
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(hugeBytesSent < (1 << 20),
           `a recording too large by its length is refused before the download (${hugeBytesSent} of ${100 << 20} bytes sent)`);
   }
 
@@ -566,6 +613,50 @@ try {
     await slow.page.close();
   }
 
+  // --- Pause and a hidden tab hold the machine: the clock stands, the sound stops ----------------
+  {
+    const context = browsers[0];
+    const seen = await openPage(context, '?play=tests/fixtures/to_death.rec&fast&trace');
+    const { page } = seen;
+    await waitFor(() => seen.trace.includes('death'), 30000);
+    const diedAt = Date.now();
+    const at = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, diedAt + ms - Date.now())));
+    const promptShown = () => page.evaluate(() => {
+      const centre = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1).data;
+      return centre[0] === 0 && centre[1] === 0 && centre[2] === 0xaa;
+    });
+    const blocks = () => page.evaluate(() => window.audioBlocks.length);
+    const setVisibility = (state) => page.evaluate((state) => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, state);
+    // The funeral march takes 4 s; held twice for 2.5 s each, its prompt comes 5 s later.
+    await at(500);
+    await page.keyboard.press('Pause');
+    await at(600);
+    const bannerShown = await page.evaluate(() => !document.getElementById('paused').hidden);
+    const pausedBlocks = await blocks();
+    await at(3000);
+    const pauseHeld = !await promptShown() && await blocks() === pausedBlocks;
+    await page.keyboard.press('x');
+    await at(3500);
+    await setVisibility('hidden');
+    await at(3600);
+    const hiddenBlocks = await blocks();
+    await at(6000);
+    const hidingHeld = !await promptShown() && await blocks() === hiddenBlocks;
+    await setVisibility('visible');
+    await waitFor(promptShown, 15000);
+    const promptMs = Date.now() - diedAt;
+    check(bannerShown && pauseHeld, 'Pause holds the march: no sound, no picture, and the page says so');
+    check(hidingHeld, 'a hidden tab holds it the same way');
+    check(promptMs > 8000 && promptMs < 14000,
+          `the march goes on after each hold: its prompt ${(promptMs / 1000).toFixed(1)} s after the death (4 s + 5 s held)`);
+    check(!seen.trace.slice(seen.trace.indexOf('death')).includes('key x'),
+          'the key that ends the pause is not typed');
+    await page.close();
+  }
+
   // --- Typed keys at the replay prompt ------------------------------------------------------
   {
     const context = browsers[0];
@@ -573,12 +664,13 @@ try {
     const seen = await openPage(context, '?play=tests/fixtures/to_death.rec&fast&trace');
     const { page } = seen;
     check(await waitFor(() => seen.trace.includes('death'), 30000), 'the recording dies in room 1');
+    const diedAt = Date.now();
     // The prompt follows the funeral march, which plays in real time, on a blue screen.
     const promptShown = await waitFor(() => page.evaluate(() => {
       const centre = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1).data;
       return centre[0] === 0 && centre[1] === 0 && centre[2] === 0xaa;
     }), 20000);
-    check(promptShown, 'the replay prompt shows after the funeral march');
+    check(promptShown, 'the replay prompt shows after the funeral march ' + (Date.now() - diedAt));
     // "ä" as a German keyboard types it (playwright's own keyboard knows only US keys).
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'ä', code: 'Quote', text: 'ä',
