@@ -338,14 +338,15 @@ Grabs grabWindow(Display* display, Window window, double untilSeconds) {
     grabs.width = attributes.width;
     grabs.height = attributes.height;
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(display, attributes.visual,
-                                    static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
-                                    &segment, static_cast<unsigned>(attributes.width),
-                                    static_cast<unsigned>(attributes.height));
+    XImage* image =
+        XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                        ZPixmap, nullptr, &segment, static_cast<unsigned>(attributes.width),
+                        static_cast<unsigned>(attributes.height));
     if (image == nullptr) return grabs;
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) *
-                                            static_cast<std::size_t>(image->height),
-                           IPC_CREAT | 0600);
+    segment.shmid = shmget(
+        IPC_PRIVATE,
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height),
+        IPC_CREAT | 0600);
     segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     segment.readOnly = False;
     XShmAttach(display, &segment);
@@ -506,9 +507,9 @@ SizeFigures measureSize(const std::string& program, int scale, const std::string
         for (std::size_t i = 0; i < matchOf.size(); ++i) {
             const DuePicture& picture = reference.pictures[i];
             if (matchOf[i] >= 0 && std::abs(picture.standsSeconds - kHalfTickSeconds) < 0.0002) {
-                steps.push_back({picture.dueSeconds,
-                                 shown[static_cast<std::size_t>(matchOf[i])].seconds -
-                                     picture.dueSeconds});
+                steps.push_back(
+                    {picture.dueSeconds,
+                     shown[static_cast<std::size_t>(matchOf[i])].seconds - picture.dueSeconds});
             }
         }
         const auto localOffset = [&](double dueSeconds) {
@@ -522,10 +523,10 @@ SizeFigures measureSize(const std::string& program, int scale, const std::string
             for (std::size_t i = 0; i < matchOf.size(); ++i) {
                 const DuePicture& picture = reference.pictures[i];
                 if (picture.standsSeconds < kDisplayFrameSeconds) continue;
-                const double late =
-                    matchOf[i] < 0 ? -1.0
-                                   : shown[static_cast<std::size_t>(matchOf[i])].seconds -
-                                         localOffset(picture.dueSeconds) - picture.dueSeconds;
+                const double late = matchOf[i] < 0
+                                        ? -1.0
+                                        : shown[static_cast<std::size_t>(matchOf[i])].seconds -
+                                              localOffset(picture.dueSeconds) - picture.dueSeconds;
                 if (matchOf[i] < 0 && std::getenv("FRAME_BENCH_NEAR") != nullptr) {
                     for (const ShownPicture& near : shown) {
                         const double at = near.seconds - offset - picture.dueSeconds;
@@ -542,9 +543,9 @@ SizeFigures measureSize(const std::string& program, int scale, const std::string
                 }
                 if (matchOf[i] < 0 || late > 0.017) {
                     std::printf("%s x%d: picture %zu due %.4f stands %.4f: %s %.1f ms\n",
-                                program.c_str(), scale, i,
-                                picture.dueSeconds, picture.standsSeconds,
-                                matchOf[i] < 0 ? "missed" : "late", late * 1000.0);
+                                program.c_str(), scale, i, picture.dueSeconds,
+                                picture.standsSeconds, matchOf[i] < 0 ? "missed" : "late",
+                                late * 1000.0);
                 }
             }
         }
@@ -624,12 +625,13 @@ int main(int argc, char** argv) {
         int scale;
         const char* name;
     };
-    for (const Size size : {Size{2, "1280 x 960"}, Size{3, "1920 x 1440"}, Size{4, "2560 x 1920"}}) {
+    for (const Size size :
+         {Size{2, "1280 x 960"}, Size{3, "1920 x 1440"}, Size{4, "2560 x 1920"}}) {
         SizeFigures then;
         if (!before.empty()) then = measureSize(before, size.scale, recording, reference);
         const SizeFigures now = measureSize(after, size.scale, recording, reference);
-        std::printf(" %s (before: %s, after: %s)\n", size.name,
-                    before.empty() ? "-" : argv[2], argv[1]);
+        std::printf(" %s (before: %s, after: %s)\n", size.name, before.empty() ? "-" : argv[2],
+                    argv[1]);
         row("pictures >= 16.7 ms shown", describe(then, 0), describe(now, 0), "100 %");
         row("lateness, ms median/p99/max", describe(then, 1), describe(now, 1), "max <= 17");
         row("half-tick steps stood, ms min/med/max", describe(then, 2), describe(now, 2),
@@ -640,8 +642,8 @@ int main(int argc, char** argv) {
             met = false;
             continue;
         }
-        met = met && now.shown == now.due && percentile(now.latenessMs, 1.0) <= 17.0 &&
-              now.gaps == 0;
+        met =
+            met && now.shown == now.due && percentile(now.latenessMs, 1.0) <= 17.0 && now.gaps == 0;
     }
     std::printf("frame_bench: %s\n", met ? "all targets met" : "a target was missed");
     return 0;

@@ -14,10 +14,6 @@
 
 namespace {
 
-// An idle poll loop sleeps only once its deadline is this far ahead, in batches, not spinning:
-// about one display refresh, so a picture that changes between keys still moves smoothly.
-// A key ends a batch at once.
-constexpr double kPollBatchSeconds = 0.016;
 // A tone asked for within this time of the previous one's end continues its timeline.
 constexpr double kToneJoinSeconds = 0.020;
 // Guards the batch comparison against the rounding of many summed poll intervals.
@@ -494,6 +490,9 @@ void Console::setTraceSink(std::function<void(std::string_view)> sink) {
 
 void Console::presentIfChanged() {
     if (stopped_ || !changed_) return;
+    // A pass that ran ahead in its batch drew this picture: it is shown when that pass is due.
+    if (passSeconds_ - backend_.nowSeconds() > kPictureEarlySeconds) waitUntil(passSeconds_);
+    if (stopped_) return;
     changed_ = false;
     backend_.present(screen_, background_);
 }

@@ -18,6 +18,13 @@ inline constexpr double kTimerClockHz = 1193182.0;
 inline constexpr double kTickSeconds = 65536.0 / kTimerClockHz;
 // The circle aspect that makes a circle look round on a 4:3 monitor at 640 x 350.
 inline constexpr double kDefaultAspect = 4.0 / 3.0 * 350.0 / 640.0;
+// An idle poll loop sleeps only once its deadline is this far ahead, in batches, not spinning:
+// three display refreshes, so an idle program wakes some 21 times a second. A key ends a batch
+// at once, and a picture that a pass of the batch draws is held until that pass is due.
+inline constexpr double kPollBatchSeconds = 0.048;
+// A picture drawn by a pass that ran ahead of the clock is shown at once if it is at most this
+// early (half a display refresh), else held until its pass is due.
+inline constexpr double kPictureEarlySeconds = 0.008;
 // How long one box, line or text took to draw where a picture builds up visibly. A PC/AT of
 // the late eighties with an EGA card drew a box or a screen-wide line through its BASIC's
 // graphics routines, pixel by pixel across four bit planes, in some 15 to 20 ms: the title's
@@ -113,7 +120,8 @@ class Console {
     const KeyScript& recordedKeys() const { return recorded_; }
     // True while the key script still has keys to give.
     bool scriptPending() const { return scripted_ && !scripted_->done(); }
-    // Shows the picture if it changed since it was last shown.
+    // Shows the picture if it changed since it was last shown, not before the pass that drew
+    // it is due.
     void presentIfChanged();
 
   private:

@@ -63,7 +63,7 @@ TEST_F(ConsoleKeys, LiveKeysCountOnlyOnceTheScriptIsUsedUp) {
     backend.liveKey = "z";
     ConsoleSettings settings;
     settings.script = scriptOf({{12, "a"}});
-    settings.pollIntervalSeconds = 0.016;  // every poll waits, and every wait types "z"
+    settings.pollIntervalSeconds = kPollBatchSeconds;  // every poll waits, and types "z"
     Console con(backend, settings);
     for (int i = 1; i < 12; ++i) EXPECT_EQ(con.pollKey(), "") << i;
     EXPECT_EQ(con.pollKey(), "a");
@@ -93,16 +93,41 @@ TEST_F(ConsoleKeys, HeadlessRunStopsAtTheSettlePollsThIdlePollAfterTheScript) {
     }
 }
 
-TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatchesOfSixteenMilliseconds) {
+TEST_F(ConsoleKeys, IdlePollsKeepTheirPaceInBatches) {
     RecordingBackend backend;
     Console con(backend);  // 1 ms a poll
     for (int i = 0; i < 1000; ++i) con.pollKey();
-    // The last 8 polls ran ahead of the clock in the batch that the next wait ends.
-    EXPECT_NEAR(backend.nowSeconds(), 0.992, 1e-9);
-    ASSERT_EQ(backend.waits.size(), 62u);
+    // The polls after the last whole batch ran ahead of the clock in the batch that the next
+    // wait ends.
+    const auto batches = static_cast<std::size_t>(1.0 / kPollBatchSeconds + 1e-9);
+    EXPECT_NEAR(backend.nowSeconds(), kPollBatchSeconds * static_cast<double>(batches), 1e-9);
+    ASSERT_EQ(backend.waits.size(), batches);
     for (std::size_t i = 0; i < backend.waits.size(); ++i) {
-        EXPECT_NEAR(backend.waits[i], 0.016 * static_cast<double>(i + 1), 1e-9) << i;
+        EXPECT_NEAR(backend.waits[i], kPollBatchSeconds * static_cast<double>(i + 1), 1e-9) << i;
     }
+}
+
+// A picture drawn by a pass that ran ahead in its batch is shown when that pass is due, unless
+// it is only a little early; the passes keep their count and their schedule.
+TEST_F(ConsoleKeys, APictureOfAPassThatRanAheadIsHeldToItsTime) {
+    RecordingBackend backend;
+    std::vector<double> shownAt;
+    backend.onPresent = [&](int, const Framebuffer&, int) {
+        shownAt.push_back(backend.nowSeconds());
+    };
+    Console con(backend);  // 1 ms a poll
+    con.openScreen();
+    for (int poll = 1; poll <= 30; ++poll) {
+        con.pollKey();
+        if (poll == 1 || poll == 12 || poll == 17) con.plotPoint(poll, 0, 15);
+    }
+    // The opened screen and pass 1's picture, one poll early, are shown at once; pass 12's is
+    // held until it is due; pass 17's is 5 ms early and shown at once.
+    const std::vector<double> expected{0.0, 0.0, 0.012, 0.012};
+    ASSERT_EQ(shownAt.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(shownAt[i], expected[i], 1e-12);
+    EXPECT_EQ(con.pollCount(), 30);
+    EXPECT_NEAR(backend.nowSeconds(), 0.012, 1e-12);
 }
 
 // Every wait of an idle batch wakes a little late, as a real system's does; the passes keep to
@@ -114,13 +139,13 @@ TEST_F(ConsoleKeys, IdlePassesKeepTheirRateWhenWaitsWakeLate) {
     Console con(backend);  // 1 ms a poll
     for (int i = 0; i < 60000; ++i) con.pollKey();
     // Within one batch plus the last oversleep of the nominal 60 s.
-    EXPECT_NEAR(backend.nowSeconds(), 60.0, 0.016 + 0.0003);
+    EXPECT_NEAR(backend.nowSeconds(), 60.0, kPollBatchSeconds + 0.0003);
     EXPECT_LT(std::abs(backend.nowSeconds() / 60.0 - 1.0), 0.0005);
     // A tone in between: the polls start again from its end.
     con.playTone(440, 1);
     const double toneEnd = backend.nowSeconds();
     for (int i = 0; i < 1000; ++i) con.pollKey();
-    EXPECT_NEAR(backend.nowSeconds(), toneEnd + 1.0, 0.016 + 0.0003);
+    EXPECT_NEAR(backend.nowSeconds(), toneEnd + 1.0, kPollBatchSeconds + 0.0003);
     // A stall of the whole machine is not made up in a burst.
     backend.oversleepSeconds = 0.5;
     const long before = con.pollCount();
@@ -139,7 +164,7 @@ TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
         double typedAtSeconds;
         long takenAtPoll;
     };
-    for (const Case c : {Case{0.0305, 32}, Case{0.0215, 32}, Case{0.0400, 48}}) {
+    for (const Case c : {Case{0.0305, 48}, Case{0.0415, 48}, Case{0.0500, 96}}) {
         RecordingBackend backend;
         backend.typedKey = "q";
         backend.typedAtSeconds = c.typedAtSeconds;
