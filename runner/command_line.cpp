@@ -168,7 +168,10 @@ std::string helpText(const ProgramInfo& program) {
     text += "\nWindow keys (they never reach the program):\n";
     for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
     text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +
-            std::string(settingsPlaceText()) + ".\n";
+            std::string(settingsPlaceText()) + ".\n" +
+            "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
+            "then 10.9 a second, or host; delay_ms, rate_hz), and [keys] gives keys of\n"
+            "your own, one per line: Right = p types p with the right arrow key.\n";
     // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
     const std::string allPolls =
         "2^" + std::to_string(

@@ -91,6 +91,59 @@ std::string_view readMute(std::string_view value, WindowState& settings) {
     return {};
 }
 
+// One key of the [keyboard] section.
+struct KeyboardKey {
+    std::string_view name;
+    std::string_view (*read)(std::string_view value, KeyRepeatSettings& repeat);
+};
+
+std::string_view readRepeat(std::string_view value, KeyRepeatSettings& repeat) {
+    if (value != "pc" && value != "host") return "pc or host";
+    repeat.ownRepeat = value == "pc";
+    return {};
+}
+
+std::string_view readDelay(std::string_view value, KeyRepeatSettings& repeat) {
+    const std::optional<int> ms = number(value, 100, 2000);
+    if (!ms) return "a number of milliseconds from 100 to 2000";
+    repeat.delayMs = *ms;
+    return {};
+}
+
+// A decimal number written with a point, whatever the locale: "10.9".
+std::optional<double> decimal(std::string_view text, double low, double high) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    auto digits = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.empty() || whole.size() > 6 || !digits(whole) || !digits(fraction) ||
+        fraction.size() > 6 || (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    for (const char c : whole) value = value * 10.0 + (c - '0');
+    double scale = 1.0;
+    for (const char c : fraction) value += (c - '0') * (scale /= 10.0);
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::string_view readRate(std::string_view value, KeyRepeatSettings& repeat) {
+    const std::optional<double> rate = decimal(value, 1.0, 50.0);
+    if (!rate) return "a number of repeats a second from 1 to 50";
+    repeat.rateHz = *rate;
+    return {};
+}
+
+constexpr KeyboardKey kKeyboardKeys[] = {
+    {"repeat", readRepeat},
+    {"delay_ms", readDelay},
+    {"rate_hz", readRate},
+};
+
 constexpr SettingsKey kKeys[] = {
     {"window", "width", readWidth},
     {"window", "height", readHeight},
@@ -98,6 +151,42 @@ constexpr SettingsKey kKeys[] = {
     {"sound", "volume", readVolume},
     {"sound", "mute", readMute},
 };
+
+bool keyboardSection(std::string_view section) {
+    return section == "keyboard" || section == "keys";
+}
+
+// A line of [keyboard]: "" when taken, else why not.
+std::string readKeyboardLine(std::string_view name, std::string_view value,
+                             bool (&seen)[std::size(kKeyboardKeys)], KeyboardSettings& keyboard) {
+    for (std::size_t index = 0; index < std::size(kKeyboardKeys); ++index) {
+        if (kKeyboardKeys[index].name != name) continue;
+        if (seen[index]) return quoted(name) + " given twice";
+        seen[index] = true;
+        const std::string_view wanted = kKeyboardKeys[index].read(value, keyboard.repeat);
+        if (wanted.empty()) return {};
+        return quoted(name) + " needs " + std::string(wanted) + ", not " + quoted(value);
+    }
+    return "unknown name " + quoted(name) + " in [keyboard]";
+}
+
+// A line of [keys], "window key = game key": a line that cannot be used is said, and the
+// others still apply.
+void readKeysLine(std::string_view name, std::string_view value, int lineNumber,
+                  SettingsParse& parse) {
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    KeyMappingParse mapping = parseKeyMapping(name, value);
+    if (!mapping.mapping) {
+        parse.keyWarnings.push_back(where + mapping.error);
+        return;
+    }
+    if (mappedGameKey(parse.keyboard.keys, mapping.mapping->windowKey)) {
+        parse.keyWarnings.push_back(where + quoted(std::string_view(mapping.mapping->windowKey)) +
+                                    " given twice");
+        return;
+    }
+    parse.keyboard.keys.push_back(std::move(*mapping.mapping));
+}
 
 }  // namespace
 
@@ -115,11 +204,15 @@ std::string settingsPath(std::string_view xdgConfigHome, std::string_view home) 
 
 SettingsParse parseSettings(std::string_view text) {
     WindowState settings;
+    SettingsParse parse;
     std::string_view section;
     bool seen[std::size(kKeys)] = {};
+    bool seenKeyboard[std::size(kKeyboardKeys)] = {};
     int lineNumber = 0;
     auto fail = [&lineNumber](const std::string& why) {
-        return SettingsParse{std::nullopt, "line " + std::to_string(lineNumber) + ": " + why};
+        SettingsParse failed;
+        failed.error = "line " + std::to_string(lineNumber) + ": " + why;
+        return failed;
     };
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -127,11 +220,13 @@ SettingsParse parseSettings(std::string_view text) {
         const std::string_view line = trimmed(text.substr(start, end - start));
         start = end + 1;
         ++lineNumber;
+        if (line.front() == '[' && line.back() == ']')
+            section = trimmed(line.substr(1, line.size() - 2));
+        if (keyboardSection(section)) parse.keptText += std::string(line) + "\n";
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']') return fail("a section needs a closing \"]\"");
-            section = trimmed(line.substr(1, line.size() - 2));
-            if (section != "window" && section != "sound") {
+            if (section != "window" && section != "sound" && !keyboardSection(section)) {
                 return fail("unknown section " + quoted(section));
             }
             continue;
@@ -141,6 +236,15 @@ SettingsParse parseSettings(std::string_view text) {
         const std::string_view name = trimmed(line.substr(0, equals));
         const std::string_view value = trimmed(line.substr(equals + 1));
         if (section.empty()) return fail(quoted(name) + " before any section");
+        if (section == "keys") {
+            readKeysLine(name, value, lineNumber, parse);
+            continue;
+        }
+        if (section == "keyboard") {
+            const std::string why = readKeyboardLine(name, value, seenKeyboard, parse.keyboard);
+            if (!why.empty()) return fail(why);
+            continue;
+        }
         std::size_t index = 0;
         while (index < std::size(kKeys) &&
                (kKeys[index].section != section || kKeys[index].name != name)) {
@@ -156,9 +260,12 @@ SettingsParse parseSettings(std::string_view text) {
         }
     }
     if ((settings.width == 0) != (settings.height == 0)) {
-        return {std::nullopt, "the window's width and height come together"};
+        SettingsParse failed;
+        failed.error = "the window's width and height come together";
+        return failed;
     }
-    return {settings, {}};
+    parse.settings = settings;
+    return parse;
 }
 
 std::string formatSettings(const WindowState& settings) {
@@ -218,16 +325,21 @@ SettingsLoad loadSettings(const std::string& path) {
         return load;
     }
     load.settings = *parsed.settings;
+    load.keyboard = parsed.keyboard;
+    for (const std::string& warning : parsed.keyWarnings)
+        load.keyWarnings.push_back(path + ": " + warning);
+    load.keptText = parsed.keptText;
     load.mayReplace = true;
     return load;
 }
 
-std::string saveSettings(const std::string& path, const WindowState& settings) {
+std::string saveSettings(const std::string& path, const WindowState& settings,
+                         std::string_view keptText) {
     std::error_code fault;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::filesystem::create_directories(folder, fault);
     if (fault) return "cannot write " + path + ": " + fault.message();
-    return writeFileAtomically(path, formatSettings(settings));
+    return writeFileAtomically(path, formatSettings(settings) + std::string(keptText));
 }
 
 WindowState withChange(WindowState settings, WindowSetting what, const WindowState& now) {
@@ -266,6 +378,19 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
     window.state.fullscreen = window.state.fullscreen || load.settings.fullscreen;
     window.state.mute = window.state.mute || load.settings.mute;
     window.state.volumePercent = load.settings.volumePercent;
+    window.keyboard = load.keyboard;
+    for (const std::string& warning : load.keyWarnings) {
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), warning.c_str());
+    }
+    // Said in the window too, for a player who started the program from a menu.
+    if (!load.keyWarnings.empty()) {
+        const std::string& first = load.keyWarnings.front();
+        window.startMessage = "settings " + first.substr(path.size() + 2);
+        if (load.keyWarnings.size() > 1) {
+            window.startMessage +=
+                " (and " + std::to_string(load.keyWarnings.size() - 1) + " more)";
+        }
+    }
     if (!load.mayReplace) return;
     // What the file holds, and whether saving failed already (said once, not at every change).
     struct Kept {
@@ -273,10 +398,11 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
         bool failed = false;
     };
     auto kept = std::make_shared<Kept>(Kept{load.settings});
-    window.onChange = [kept, path, programName](WindowSetting what, const WindowState& now) {
+    window.onChange = [kept, path, programName, keptText = load.keptText](WindowSetting what,
+                                                                          const WindowState& now) {
         const WindowState changed = withChange(kept->saved, what, now);
         if (changed == kept->saved) return;
-        if (const std::string error = saveSettings(path, changed); !error.empty()) {
+        if (const std::string error = saveSettings(path, changed, keptText); !error.empty()) {
             if (!kept->failed) std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
             kept->failed = true;
             return;

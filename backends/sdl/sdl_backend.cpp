@@ -79,7 +79,8 @@ std::string visibleVideoDrivers() {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(const WindowOptions& options) : controls_(options) {}
+    explicit SdlBackend(const WindowOptions& options)
+        : controls_(options), repeat_(options.keyboard.repeat), keyMap_(options.keyboard.keys) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -111,6 +112,8 @@ class SdlBackend final : public Backend {
     WindowSize initialSize(const WindowOptions& options) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
+    void typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys);
+    void takeRepeats(KeyQueue& keys);
     void showFrame();
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
@@ -145,6 +148,10 @@ class SdlBackend final : public Backend {
     SdlSpeaker speaker_;
     bool audioTried_ = false;  // the device is opened at most once, when first not muted
     bool dropText_ = false;    // the text of the key press that ended a hold
+    // Held keys repeat at the old PC's pace, made here; the host's repeats are dropped.
+    KeyRepeat repeat_;
+    std::optional<int> textRepeatKey_;  // a key press whose text input starts its repeat
+    std::vector<KeyMapping> keyMap_;
     int xConnectionFd_ = -1;   // waited on directly when the window is on X11
     bool pumpPending_ = true;  // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
@@ -299,6 +306,7 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             pumpPending_ = true;
             continue;
         }
+        takeRepeats(keys);
         if (untilKey && !keys.empty()) return true;
         if (framePending_ && !frameWaits && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
             // The program's next step (the next tone, say) is due at the deadline: a picture
@@ -319,8 +327,10 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         double wakeSeconds = framePending_ && !frameWaits
                                  ? std::min(deadlineSeconds, nextFrameDueSeconds_)
                                  : deadlineSeconds;
-        wakeSeconds = std::min(
-            wakeSeconds, controls_.programSeconds(controls_.nextTitleChangeSeconds(wallSeconds())));
+        const double wall = wallSeconds();
+        wakeSeconds =
+            std::min({wakeSeconds, controls_.programSeconds(controls_.nextTitleChangeSeconds(wall)),
+                      controls_.programSeconds(repeat_.nextRepeatSeconds())});
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
         // never has to spin for the last fraction.
         const auto timeoutMs =
@@ -369,10 +379,17 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             break;
         case SDL_KEYUP:
             dropText_ = false;
+            repeat_.release(event.key.keysym.scancode);
             break;
         case SDL_TEXTINPUT:
             // Nothing typed reaches the program while held, nor the key that ends the hold.
-            if (!controls_.paused() && !dropText_) typeText(event.text.text, keys);
+            if (!controls_.paused() && !dropText_) {
+                std::string last = typeText(event.text.text, keys);
+                if (textRepeatKey_ && !last.empty()) {
+                    repeat_.press(*textRepeatKey_, std::move(last), wallSeconds());
+                }
+            }
+            textRepeatKey_.reset();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -382,6 +399,9 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
                 controls_.windowResized(wallSeconds());
                 picture_->invalidate();
                 framePending_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // A key let go in another window sends no release here.
+                repeat_.releaseAll();
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 picture_->resend();
                 framePending_ = true;
@@ -406,8 +426,34 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
         if (!modifierKey(key)) dropText_ = true;
         return;
     }
-    // Keys with a character arrive as text input; these have none there.
-    if (std::optional<std::string> text = keyTextOf(key)) keys.push(std::move(*text));
+    if (modifierKey(key)) return;  // Shift and the like neither type nor stop a repeat
+    if (event.repeat != 0 && repeat_.settings().ownRepeat) {
+        dropText_ = true;  // the window makes its own repeats
+        return;
+    }
+    textRepeatKey_.reset();
+    // A key of the user's own types its game key instead of its own.
+    if (const std::optional<std::string_view> mapped =
+            mappedGameKey(keyMap_, SDL_GetKeyName(key))) {
+        dropText_ = true;
+        typeKey(event, std::string(*mapped), keys);
+        return;
+    }
+    // Keys with a character arrive as text input, which starts their repeat; these have none.
+    if (std::optional<std::string> text = keyTextOf(key)) {
+        typeKey(event, std::move(*text), keys);
+        return;
+    }
+    if (event.repeat == 0) textRepeatKey_ = event.keysym.scancode;
+}
+
+void SdlBackend::typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys) {
+    keys.push(text);
+    if (event.repeat == 0) repeat_.press(event.keysym.scancode, std::move(text), wallSeconds());
+}
+
+void SdlBackend::takeRepeats(KeyQueue& keys) {
+    repeat_.take(wallSeconds(), [&keys](std::string text) { keys.push(std::move(text)); });
 }
 
 void SdlBackend::showFrame() {
@@ -513,6 +559,8 @@ void SdlBackend::applySound() {
 }
 
 void SdlBackend::applyPause() {
+    // A key held across a pause, or the key that ended it, does not repeat.
+    repeat_.releaseAll();
     speaker_.pause(controls_.paused());
 }
 

@@ -16,15 +16,18 @@ std::optional<std::string> keyTextOf(SDL_Keycode key) {
     return std::nullopt;
 }
 
-void typeText(std::string_view utf8, KeyQueue& keys) {
+std::string typeText(std::string_view utf8, KeyQueue& keys) {
+    std::string last;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::optional<char32_t> codePoint = decodeUtf8(utf8, pos);
         // Control characters come as key presses (Enter, Tab, ...), never twice.
         if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
         if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
-            keys.push(std::string(1, static_cast<char>(*code)));
+            last = std::string(1, static_cast<char>(*code));
+            keys.push(last);
         }
     }
+    return last;
 }
 
 bool modifierKey(SDL_Keycode key) {

@@ -17,8 +17,9 @@ std::optional<std::string> keyTextOf(SDL_Keycode key);
 
 // Queues the key texts of what the user typed (SDL's text input, in UTF-8): each character as
 // its byte in code page 437, as the program reads it. Control characters, which come as key
-// presses too, and characters the code page lacks give nothing.
-void typeText(std::string_view utf8, KeyQueue& keys);
+// presses too, and characters the code page lacks give nothing. Returns the last key queued
+// ("" none), which a held key repeats.
+std::string typeText(std::string_view utf8, KeyQueue& keys);
 
 // Keys that only change other keys.
 bool modifierKey(SDL_Keycode key);

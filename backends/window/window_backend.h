@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/window/key_map.h"
 #include "services/backend.h"
 
 // A square picture for the desktop to show with the window: RGBA bytes, row by row.
@@ -43,6 +44,11 @@ struct WindowOptions {
     // The keys read so far, as a recording, when one is being made (the page's download
     // link offers it); unset otherwise.
     std::function<std::string()> recordingSoFar = {};
+    // Shown in the title for a few seconds once the window is open ("" none): a setting that
+    // could not be used, say.
+    std::string startMessage = {};
+    // How held keys repeat, and the user's own keys.
+    KeyboardSettings keyboard = {};
     // Called when the user has changed `what` (by a window key, or by resizing the window).
     std::function<void(WindowSetting what, const WindowState& now)> onChange = {};
 };

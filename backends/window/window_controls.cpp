@@ -95,6 +95,7 @@ WindowControls::WindowControls(const WindowOptions& options)
       state_(options.state),
       onChange_(options.onChange) {
     state_.volumePercent = std::clamp(state_.volumePercent, 0, kFullVolumePercent);
+    if (!options.startMessage.empty()) showMessage(options.startMessage, 0.0);
 }
 
 double WindowControls::programSeconds(double wallSeconds) const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/window/key_map.h"
+#include "backends/window/key_repeat.h"
 #include "backends/window/pc_keys.h"
 
 namespace {
@@ -168,6 +170,46 @@ TEST(PcKeys, EveryNameIsSdlsAndEveryTextAKeyOfTheProgram) {
     }
     EXPECT_EQ(pcKeyTextOfSdlName("P"), std::nullopt);
     EXPECT_EQ(pcKeyTextOfDomName(""), std::nullopt);
+    // The names a mapping may use are spelt as SDL names its keys, which the window compares.
+    for (const std::string_view name : mappableKeyNames()) {
+        const std::string text(name);
+        EXPECT_EQ(SDL_GetKeyName(SDL_GetKeyFromName(text.c_str())), text);
+    }
+}
+
+// Repeats as the old PC's keyboard made them, on a clock the test moves.
+TEST(KeyRepeat, TheFirstAfterTheDelayThenAtTheRateAndOnlyTheLastKey) {
+    KeyRepeat repeat;
+    std::vector<std::pair<double, std::string>> typed;
+    auto takeUntil = [&](double until) {
+        // Called as a window's waits would, every 10 ms.
+        for (double t = 0.0; t <= until + 1e-9; t += 0.01) {
+            repeat.take(t, [&](std::string key) { typed.emplace_back(t, key); });
+        }
+    };
+    repeat.press(7, "p", 0.0);
+    EXPECT_DOUBLE_EQ(repeat.nextRepeatSeconds(), 0.5);
+    takeUntil(2.0);
+    // A 2 s hold: 1 press + the repeats at 0.5 s and every 1/10.9 s after.
+    ASSERT_EQ(typed.size(), 17u);
+    EXPECT_NEAR(typed.front().first, 0.5, 0.011);
+    EXPECT_NEAR(typed.back().first - typed.front().first, 16 / 10.9, 0.011);
+
+    // Another key takes over; the first one's release does not stop it, its own does.
+    typed.clear();
+    repeat.press(8, "o", 2.0);
+    repeat.release(7);
+    EXPECT_TRUE(repeat.holding());
+    repeat.take(2.6, [&](std::string key) { typed.emplace_back(2.6, key); });
+    EXPECT_EQ(typed, (std::vector<std::pair<double, std::string>>{{2.6, "o"}, {2.6, "o"}}));
+    repeat.release(8);
+    EXPECT_FALSE(repeat.holding());
+    EXPECT_GT(repeat.nextRepeatSeconds(), 1e300);
+
+    // The host's repeat instead: nothing is made here.
+    KeyRepeat host({.ownRepeat = false});
+    host.press(7, "p", 0.0);
+    EXPECT_FALSE(host.holding());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(SettingsFile, EveryMalformedLineIsNamed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"volume = 50\n", "line 1: \"volume\" before any section"},
         {"[sound\n", "line 1: a section needs a closing \"]\""},
-        {"[keys]\n", "line 1: unknown section \"keys\""},
+        {"[keyz]\n", "line 1: unknown section \"keyz\""},
         {"[sound]\nvolume 50\n", "line 2: expected \"name = value\""},
         {"[sound]\nloudness = 5\n", "line 2: unknown name \"loudness\" in [sound]"},
         {"[window]\nvolume = 5\n", "line 2: unknown name \"volume\" in [window]"},
@@ -88,6 +88,75 @@ TEST(SettingsFile, EveryMalformedLineIsNamed) {
         EXPECT_FALSE(parsed.settings);
         EXPECT_EQ(parsed.error, error);
     }
+}
+
+TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
+    const SettingsParse parsed =
+        parseSettings("[keyboard]\nrepeat = host\ndelay_ms = 250\nrate_hz = 30\n");
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(parsed.keyboard.repeat, (KeyRepeatSettings{false, 250, 30.0}));
+    EXPECT_EQ(parseSettings("").keyboard.repeat, (KeyRepeatSettings{true, 500, 10.9}));
+    EXPECT_DOUBLE_EQ(parseSettings("[keyboard]\nrate_hz = 10.9\n").keyboard.repeat.rateHz, 10.9);
+
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"[keyboard]\nrepeat = fast\n", "line 2: \"repeat\" needs pc or host, not \"fast\""},
+        {"[keyboard]\ndelay_ms = 50\n",
+         "line 2: \"delay_ms\" needs a number of milliseconds from 100 to 2000, not \"50\""},
+        {"[keyboard]\nrate_hz = 0.5\n",
+         "line 2: \"rate_hz\" needs a number of repeats a second from 1 to 50, not \"0.5\""},
+        {"[keyboard]\nrate_hz = 10,9\n",
+         "line 2: \"rate_hz\" needs a number of repeats a second from 1 to 50, not \"10,9\""},
+        {"[keyboard]\nrate_hz = 11.\n",
+         "line 2: \"rate_hz\" needs a number of repeats a second from 1 to 50, not \"11.\""},
+        {"[keyboard]\nrepeat = pc\nrepeat = pc\n", "line 3: \"repeat\" given twice"},
+        {"[keyboard]\nspeed = 3\n", "line 2: unknown name \"speed\" in [keyboard]"},
+    };
+    for (const auto& [text, error] : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseSettings(text).error, error);
+    }
+}
+
+TEST(SettingsFile, ABadKeysLineIsNamedAndTheOthersApply) {
+    const SettingsParse parsed = parseSettings(
+        "[keys]\n"
+        "Right = p\n"
+        "Rigth = p\n"  // no such key
+        "left = o\n"   // SDL's names in any case
+        "P = o\n"      // the game's own key keeps its meaning
+        "F11 = p\n"    // the window's own key
+        "Up = Enter\n"
+        "W = pp\n"           // no such game key
+        "Right = o\n"        // twice
+        "Keypad 4 = Left\n"  // a game key by name: the arrow's scan code
+        "[sound]\nvolume = 40\n");
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    EXPECT_EQ(parsed.settings->volumePercent, 40);
+    const std::vector<KeyMapping> expected = {
+        {"Right", "p"}, {"Left", "o"}, {"Up", "\r"}, {"Keypad 4", std::string("\0\x4B", 2)}};
+    EXPECT_EQ(parsed.keyboard.keys, expected);
+    const std::vector<std::string> warnings = {
+        "line 3: unknown key \"Rigth\"",
+        "line 5: \"P\" is one of the game's own keys, which keep theirs",
+        "line 6: \"F11\" is one of the window's own keys",
+        "line 8: unknown game key \"pp\"",
+        "line 9: \"Right\" given twice",
+    };
+    EXPECT_EQ(parsed.keyWarnings, warnings);
+}
+
+// The page's "?keys=" list reads the same mappings.
+TEST(SettingsFile, ThePagesKeyListReadsLikeTheKeysSection) {
+    const KeyMapListParse parsed = parseKeyMapList("Right:p, Left:o,,Rigth:p,Space:q,Down::");
+    const std::vector<KeyMapping> expected = {{"Right", "p"}, {"Left", "o"}, {"Down", ":"}};
+    EXPECT_EQ(parsed.mappings, expected);
+    const std::vector<std::string> errors = {
+        "\"Rigth:p\": unknown key \"Rigth\"",
+        "\"Space:q\": \"Space\" is one of the game's own keys, which keep theirs",
+    };
+    EXPECT_EQ(parsed.errors, errors);
+    EXPECT_EQ(parseKeyMapList("Right").errors,
+              std::vector<std::string>{"\"Right\": expected \"key:game key\""});
 }
 
 TEST(SettingsFile, AChangeTakesOnlyItsOwnPart) {
@@ -155,6 +224,22 @@ TEST_F(SettingsOnDisk, SavedWhenChangedAndReadAtTheNextStart) {
     WindowOptions second = use({}, warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(second.state, (WindowState{1000, 750, true, 60, false}));
+}
+
+TEST_F(SettingsOnDisk, TheKeyboardSectionsReachTheWindowAndOutliveASave) {
+    const std::string keys = "[keyboard]\nrepeat = host\n[keys]\n# mine\nRight = p\nRigth = o\n";
+    writeFile("[sound]\nvolume = 50\n" + keys);
+    std::string warning;
+    WindowOptions window = use({}, warning);
+    EXPECT_EQ(warning, "testprog: " + path_ + ": line 8: unknown key \"Rigth\"\n");
+    EXPECT_EQ(window.startMessage, "settings line 8: unknown key \"Rigth\"");
+    EXPECT_FALSE(window.keyboard.repeat.ownRepeat);
+    EXPECT_EQ(window.keyboard.keys, (std::vector<KeyMapping>{{"Right", "p"}}));
+    // A window key's change rewrites the file; what the user wrote for the keys stays.
+    window.onChange(WindowSetting::Volume, {0, 0, false, 60, false});
+    const std::string text = fileText(path_);
+    EXPECT_NE(text.find("volume = 60\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(keys), std::string::npos) << text;
 }
 
 TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {

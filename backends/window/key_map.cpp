@@ -1,0 +1,163 @@
+#include "backends/window/key_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "backends/window/pc_keys.h"
+#include "backends/window/window_controls.h"
+#include "services/codepage.h"
+
+namespace {
+
+// Named window keys beyond the old PC's key table, as SDL spells them (F11, F12 and Pause only
+// to be refused as the window's own).
+constexpr std::array<std::string_view, 19> kMoreKeyNames{
+    "F11",      "F12",      "Pause",    "Space",    "Keypad 0", "Keypad 1", "Keypad 2",
+    "Keypad 3", "Keypad 4", "Keypad 5", "Keypad 6", "Keypad 7", "Keypad 8", "Keypad 9",
+    "Keypad .", "Keypad +", "Keypad -", "Keypad *", "Keypad /",
+};
+
+// The keys the game reads, by SDL's names: a mapping never takes them, so they always work.
+constexpr std::array<std::string_view, 14> kGamesOwnKeys{
+    "P",         "O", "Q", "A", "J", "N", "0", "Space", ".", ",", "-", "Return", "Keypad Enter",
+    "Backspace",
+};
+
+// Game keys by name: the control keys, and the old PC's keys without a character.
+struct GameKeyName {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr std::array<GameKeyName, 5> kGameKeyNames{{
+    {"Enter", "\r"},
+    {"Space", " "},
+    {"Backspace", "\x08"},
+    {"Escape", "\x1b"},
+    {"Tab", "\t"},
+}};
+
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameWords(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiUpper(x) == asciiUpper(y);
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// One UTF-8 character, if `text` is exactly one.
+std::optional<char32_t> oneCharacter(std::string_view text) {
+    std::size_t pos = 0;
+    const std::optional<char32_t> codePoint = decodeUtf8(text, pos);
+    if (!codePoint || pos != text.size()) return std::nullopt;
+    return codePoint;
+}
+
+// SDL's spelling of a window key named `name` in any case; nothing when SDL has no such key
+// we map. SDL names a character key by its character, a letter in upper case.
+std::optional<std::string> windowKeyName(std::string_view name) {
+    for (const PcKey& key : pcKeys()) {
+        if (sameWords(key.sdlName, name)) return std::string(key.sdlName);
+    }
+    for (const std::string_view known : kMoreKeyNames) {
+        if (sameWords(known, name)) return std::string(known);
+    }
+    const std::optional<char32_t> codePoint = oneCharacter(name);
+    if (!codePoint || *codePoint <= 0x20 || *codePoint == 0x7F) return std::nullopt;
+    if (name.size() == 1) return std::string(1, asciiUpper(name[0]));
+    return std::string(name);
+}
+
+std::optional<std::string> gameKeyText(std::string_view name) {
+    for (const GameKeyName& key : kGameKeyNames) {
+        if (sameWords(key.name, name)) return std::string(key.text);
+    }
+    for (const PcKey& key : pcKeys()) {
+        if (sameWords(key.sdlName, name)) return std::string(key.text);
+    }
+    const std::optional<char32_t> codePoint = oneCharacter(name);
+    if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) return std::nullopt;
+    const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint);
+    if (!code) return std::nullopt;
+    return std::string(1, static_cast<char>(*code));
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gameKey) {
+    windowKey = trimmed(windowKey);
+    gameKey = trimmed(gameKey);
+    const std::optional<std::string> name = windowKeyName(windowKey);
+    if (!name) return {std::nullopt, "unknown key " + quoted(windowKey)};
+    if (windowActionOfKey(*name, false)) {
+        return {std::nullopt, quoted(*name) + " is one of the window's own keys"};
+    }
+    if (std::find(kGamesOwnKeys.begin(), kGamesOwnKeys.end(), *name) != kGamesOwnKeys.end()) {
+        return {std::nullopt, quoted(*name) + " is one of the game's own keys, which keep theirs"};
+    }
+    std::optional<std::string> text = gameKeyText(gameKey);
+    if (!text) return {std::nullopt, "unknown game key " + quoted(gameKey)};
+    return {KeyMapping{*name, std::move(*text)}, {}};
+}
+
+KeyMapListParse parseKeyMapList(std::string_view list) {
+    KeyMapListParse result;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string_view entry = trimmed(list.substr(start, end - start));
+        start = end + 1;
+        if (entry.empty()) continue;
+        // The game key may itself be ":" ("Right::"), so the first colon parts the two.
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string_view::npos) {
+            result.errors.push_back(quoted(entry) + ": expected \"key:game key\"");
+            continue;
+        }
+        KeyMappingParse parsed = parseKeyMapping(entry.substr(0, colon), entry.substr(colon + 1));
+        if (parsed.mapping) {
+            result.mappings.push_back(std::move(*parsed.mapping));
+        } else {
+            result.errors.push_back(quoted(entry) + ": " + parsed.error);
+        }
+    }
+    return result;
+}
+
+std::optional<std::string_view> mappedGameKey(const std::vector<KeyMapping>& mappings,
+                                              std::string_view windowKey) {
+    for (const KeyMapping& mapping : mappings) {
+        if (mapping.windowKey == windowKey) return mapping.gameKey;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> mappableKeyNames() {
+    std::vector<std::string_view> names;
+    for (const PcKey& key : pcKeys()) {
+        if (!windowActionOfKey(key.sdlName, false) &&
+            std::find(kGamesOwnKeys.begin(), kGamesOwnKeys.end(), key.sdlName) ==
+                kGamesOwnKeys.end()) {
+            names.push_back(key.sdlName);
+        }
+    }
+    for (const std::string_view name : kMoreKeyNames) {
+        if (!windowActionOfKey(name, false) &&
+            std::find(kGamesOwnKeys.begin(), kGamesOwnKeys.end(), name) == kGamesOwnKeys.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}

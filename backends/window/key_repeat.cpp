@@ -1,0 +1,22 @@
+#include "backends/window/key_repeat.h"
+
+#include <limits>
+
+void KeyRepeat::press(int keyId, std::string keyText, double nowSeconds) {
+    held_ = settings_.ownRepeat && settings_.rateHz > 0.0;
+    keyId_ = keyId;
+    keyText_ = std::move(keyText);
+    nextSeconds_ = nowSeconds + settings_.delayMs / 1000.0;
+}
+
+void KeyRepeat::release(int keyId) {
+    if (keyId == keyId_) held_ = false;
+}
+
+void KeyRepeat::releaseAll() {
+    held_ = false;
+}
+
+double KeyRepeat::nextRepeatSeconds() const {
+    return held_ ? nextSeconds_ : std::numeric_limits<double>::max();
+}
