@@ -25,6 +25,7 @@ constexpr ProgramInfo kGame{
     .title = "Morvax Nightfall",
     .summary = "Morvax Nightfall: escape from a haunted cemetery at night.",
     .keys = kGameKeys,
+    .pad = kPadHelp,
     .idlePassSeconds = kIdlePassSeconds,
     .iconScene = drawIconScene,
     .iconArea = kIconSquare,

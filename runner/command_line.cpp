@@ -165,6 +165,10 @@ std::string helpText(const ProgramInfo& program) {
         text += "\nKeys:\n";
         for (const KeyHelp& key : program.keys) text += helpLine(key.keys, key.meaning);
     }
+    if (!program.pad.empty()) {
+        text += "\nGame pad (in the window; it types the keys above):\n";
+        for (const PadHelp& pad : program.pad) text += helpLine(pad.buttons, pad.meaning);
+    }
     text += "\nWindow keys (they never reach the program):\n";
     for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
     text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +

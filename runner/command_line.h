@@ -8,6 +8,7 @@
 
 #include "backends/window/window_backend.h"
 #include "services/console.h"
+#include "services/pad_map.h"
 #include "services/square_picture.h"
 
 // The platform's options, the same for both programs; with none, a window opens.
@@ -40,6 +41,7 @@ struct ProgramInfo {
     std::string_view title = {};         // the window's title; empty: the name
     std::string_view summary = {};       // one line under the usage
     std::span<const KeyHelp> keys = {};  // the program's own keys
+    std::span<const PadHelp> pad = {};   // what a game pad's buttons do, if the help says
     // The virtual time an idle poll takes (the console's pass interval).
     double idlePassSeconds = 0.001;
     // The window's icon, the desktop entry's too: `iconScene` drawn on a headless console of

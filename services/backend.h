@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/framebuffer.h"
+#include "services/key_context.h"
 #include "services/key_queue.h"
 
 // What the console needs of a platform: a clock, one blocking wait, a picture and a speaker.
@@ -30,6 +31,10 @@ class Backend {
     // Shows `screen`, with index 0 displayed as `background` (0 black, 1 blue). The console
     // calls this only when the picture changed, each time it is about to block or poll.
     virtual void present(const Framebuffer& screen, int background) = 0;
+
+    // What the program reads keys for from now on, so a game pad can type what means something
+    // there (see services/pad_map.h). A backend without a pad needs nothing of it.
+    virtual void setKeyContext(KeyContext /*context*/) {}
 
     // Sounds `frequencyHz` from `startSeconds` for `durationSeconds` (0 Hz: silence).
     // Calls come in time order; a tone that starts where the previous one ended joins it.

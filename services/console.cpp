@@ -375,8 +375,9 @@ std::string Console::readLine(int row, int col, std::string_view prompt) {
     printAt(row, col, prompt);
     const auto echoStart = static_cast<int>(col + utf8ToCp437(prompt).size());
     std::string typed;  // CP437 bytes
+    tellKeyContext(KeyContext::Line);
     while (true) {
-        const std::string key = waitForKey();
+        const std::string key = polledKey();
         if (stopped_) return {};
         if (key == "\r") break;
         const int next = echoStart + static_cast<int>(typed.size());
@@ -393,17 +394,34 @@ std::string Console::readLine(int row, int col, std::string_view prompt) {
         typed += key;
         if (row >= 1 && row <= kTextRows) printCell(row, next, static_cast<std::uint8_t>(key[0]));
     }
+    tellKeyContext(keyContext_);
     std::string line = cp437ToUtf8(typed);
     trace("line " + line);
     return line;
 }
 
 std::string Console::waitForKey() {
-    while (!stopped_) {
-        std::string key = pollKey();
-        if (!key.empty()) return key;
-    }
-    return {};
+    tellKeyContext(KeyContext::AnyKey);
+    std::string key = polledKey();
+    tellKeyContext(keyContext_);
+    return key;
+}
+
+std::string Console::polledKey() {
+    std::string key;
+    while (!stopped_ && key.empty()) key = pollKey();
+    return key;
+}
+
+void Console::setKeyContext(KeyContext context) {
+    keyContext_ = context;
+    tellKeyContext(context);
+}
+
+void Console::tellKeyContext(KeyContext context) {
+    if (toldContext_ == context) return;
+    toldContext_ = context;
+    backend_.setKeyContext(context);
 }
 
 // --- Speaker ------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ class Console {
     std::string readLine(int row, int col, std::string_view prompt);
     // Polls until a key comes and returns it ("" only once the run has stopped).
     std::string waitForKey();
+    // Says what the program's polls read keys for from now on (a room, the title menu, ...),
+    // for a game pad; waitForKey and readLine say it for their own time.
+    void setKeyContext(KeyContext context);
 
     // --- Speaker ------------------------------------------------------------------------
     // Sounds `frequencyHz` for `durationTicks` clock ticks and returns when it has ended.
@@ -128,6 +131,9 @@ class Console {
     void waitUntil(double deadlineSeconds);
     void soundTone(double frequencyHz, double durationSeconds);
     std::string nextKey();
+    std::string polledKey();  // polls until a key comes
+    // What the program reads keys for, as the backend was last told.
+    void tellKeyContext(KeyContext context);
     void setPixel(int x, int y, int colour);
     void horizontalSpan(int x1, int x2, int y, int colour);
     void printCell(int row, int col, std::uint8_t code);
@@ -137,6 +143,8 @@ class Console {
     Backend& backend_;
     ConsoleSettings settings_;
     KeyQueue keys_;
+    KeyContext keyContext_ = KeyContext::AnyKey;  // as set by the program
+    std::optional<KeyContext> toldContext_;       // as the backend was last told
     Framebuffer screen_;
     int background_ = 0;
     int textColour_ = 15;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "backends/screenshot/png.h"
 #include "backends/sdl/quiet_alsa.h"
 #include "backends/sdl/screenshot_folder.h"
+#include "backends/sdl/sdl_pads.h"
 #include "backends/sdl/sdl_probe.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_x11.h"
@@ -60,6 +62,8 @@ constexpr double kLongestFrameWaitSeconds = 0.1;
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
 // often while waits follow each other.
 constexpr double kPumpIntervalSeconds = 0.5;
+// While a game pad is there it is read this often: its buttons come only by pumping.
+constexpr double kPadPumpSeconds = 0.01;
 // The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
 // beyond any screen made, far below sizes whose byte counts overflow.
 constexpr int kMaxWindowPixels = 8192;
@@ -96,6 +100,7 @@ class SdlBackend final : public Backend {
     }
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    void setKeyContext(KeyContext context) override { keyContext_ = context; }
     std::string failure() const override { return failure_; }
 
     SdlFrameStats frameStats() const {
@@ -114,6 +119,8 @@ class SdlBackend final : public Backend {
     void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys);
     void takeRepeats(KeyQueue& keys);
+    void padButton(int id, PadButton button, bool down);
+    double pumpIntervalSeconds() const;
     void showFrame();
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
@@ -152,6 +159,12 @@ class SdlBackend final : public Backend {
     KeyRepeat repeat_;
     std::optional<int> textRepeatKey_;  // a key press whose text input starts its repeat
     std::vector<KeyMapping> keyMap_;
+    // Game pads type the keys that mean something where the program reads them.
+    SdlPads pads_;
+    KeyContext keyContext_ = KeyContext::AnyKey;
+    PadState padState_;
+    // Keys a pad typed that wait for room in the type-ahead buffer (an answer and its Enter).
+    std::deque<std::string> padKeys_;
     int xConnectionFd_ = -1;   // waited on directly when the window is on X11
     bool pumpPending_ = true;  // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
@@ -183,6 +196,9 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    if (std::string why; !pads_.start(why)) {
+        std::fprintf(stderr, "%s: %s\n", controls_.programName().c_str(), why.c_str());
+    }
     const WindowSize size = initialSize(options);
     controls_.opened(size.width, size.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -277,7 +293,7 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         // display has something or now and then.
         if (pumpPending_ || now >= nextPumpSeconds_) {
             pumpPending_ = false;
-            nextPumpSeconds_ = now + kPumpIntervalSeconds;
+            nextPumpSeconds_ = now + pumpIntervalSeconds();
             SDL_PumpEvents();
             if (x11ConnectionLost() || x11WindowDestroyed()) {
                 failure_ = x11ConnectionLost() ? "lost the connection to the display"
@@ -301,12 +317,16 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             framePending_ = false;
             const double wall = wallSeconds();
             const double wake =
-                std::min(controls_.nextTitleChangeSeconds(wall), wall + kPumpIntervalSeconds);
+                std::min(controls_.nextTitleChangeSeconds(wall), wall + pumpIntervalSeconds());
             waitForDisplay(static_cast<int>(std::lround((wake - wall) * 1000.0)), keys);
             pumpPending_ = true;
             continue;
         }
         takeRepeats(keys);
+        while (!padKeys_.empty() && keys.size() < kKeyQueueCapacity) {
+            keys.push(std::move(padKeys_.front()));
+            padKeys_.pop_front();
+        }
         if (untilKey && !keys.empty()) return true;
         if (framePending_ && !frameWaits && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
             // The program's next step (the next tone, say) is due at the deadline: a picture
@@ -331,6 +351,8 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         wakeSeconds =
             std::min({wakeSeconds, controls_.programSeconds(controls_.nextTitleChangeSeconds(wall)),
                       controls_.programSeconds(repeat_.nextRepeatSeconds())});
+        // A pad's buttons come only by pumping.
+        if (pads_.any()) wakeSeconds = std::min(wakeSeconds, nextPumpSeconds_);
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
         // never has to spin for the last fraction.
         const auto timeoutMs =
@@ -370,6 +392,10 @@ void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durat
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
+    if (pads_.handle(
+            event, [this](int id, PadButton button, bool down) { padButton(id, button, down); })) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             close();
@@ -450,6 +476,30 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
 void SdlBackend::typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys) {
     keys.push(text);
     if (event.repeat == 0) repeat_.press(event.keysym.scancode, std::move(text), wallSeconds());
+}
+
+void SdlBackend::padButton(int id, PadButton button, bool down) {
+    if (!down) {
+        repeat_.release(id);
+        return;
+    }
+    const PadPress press = padPress(button, keyContext_, padState_);
+    if (press.pause) {
+        doWindowAction(WindowAction::Suspend);
+        return;
+    }
+    // While held, any other button goes on, as any key does.
+    if (controls_.swallowsKey(false, false, wallSeconds())) {
+        applyPause();
+        return;
+    }
+    padKeys_.insert(padKeys_.end(), press.keys.begin(), press.keys.end());
+    if (press.repeats && press.keys.size() == 1)
+        repeat_.press(id, press.keys.front(), wallSeconds());
+}
+
+double SdlBackend::pumpIntervalSeconds() const {
+    return pads_.any() ? kPadPumpSeconds : kPumpIntervalSeconds;
 }
 
 void SdlBackend::takeRepeats(KeyQueue& keys) {

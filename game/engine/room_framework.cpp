@@ -58,6 +58,7 @@ std::optional<Transfer> roomPass(Game& g, const RoomRules& rules) {
 }
 
 Transfer runRoomLoop(Game& g, const RoomRules& rules) {
+    g.con.setKeyContext(KeyContext::Room);
     for (;;) {
         if (auto next = roomPass(g, rules)) return *next;
     }

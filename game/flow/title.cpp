@@ -107,6 +107,7 @@ Transfer choose(Game& g, MenuItem item) {
 Transfer titleScreen(Game& g) {
     Console& con = g.con;
     con.trace("title");
+    con.setKeyContext(KeyContext::Title);
     drawTitle(g);
     int menuCursorRow = kFirstMenuRow;
     for (;;) {

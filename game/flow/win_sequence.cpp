@@ -85,6 +85,7 @@ Transfer winSequence(Game& g) {
     con.clearScreen();
     drawWinScreen(g);
     // Only "0" goes on; every other key is read and dropped.
+    con.setKeyContext(KeyContext::ContinueKey);
     while (!con.stopped() && con.pollKey() != kContinueKey) {
     }
     return con.stopped() ? Transfer::quit() : Transfer::title();

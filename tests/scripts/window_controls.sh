@@ -41,11 +41,13 @@ play() {
     pid=$!
     window="$(timeout 10 xdotool search --sync --name '^Morvax Nightfall' 2>/dev/null | head -n 1)"
     [ -n "$window" ] || { fail "no game window: $(cat "$work/err")"; return 1; }
+    # XTest types into the window that has the focus, as the keyboard does.
+    xdotool windowfocus --sync "$window" 2>/dev/null
     title_at_start="$(title)"
     wait_for 2 title_has_message && title_at_start="$(title)"
     wait_for 10 picture_stands
     for _ in 1 2 3 4; do
-        xdotool key --window "$window" x
+        xdotool key x
         sleep 0.3
         wait_for 10 picture_stands
     done
@@ -59,11 +61,11 @@ finish_play() {
     pid=""
 }
 
-# hold KEY SECONDS: XTest holds the key down, then lets go.
+# hold KEY SECONDS: XTest holds the key down, then lets go, as a player's finger.
 hold() {
-    xdotool keydown --window "$window" "$1"
+    xdotool keydown "$1"
     sleep "$2"
-    xdotool keyup --window "$window" "$1"
+    xdotool keyup "$1"
 }
 
 count() { grep -c "^key $1\$" "$work/trace"; }
@@ -95,7 +97,7 @@ grep -qx "morvax: $XDG_CONFIG_HOME/morvax/settings.ini: line 3: unknown key \"Ri
 [ "$(grep -c 'Rigth' "$work/err")" -eq 1 ] || fail "the bad line was said more than once"
 [ "$title_at_start" = 'Morvax Nightfall - settings line 3: unknown key "Rigth"' ] ||
     fail "the title did not say the bad line: $title_at_start"
-xdotool key --window "$window" Right Right Left p
+xdotool key Right Right Left p
 sleep 0.3
 hold Right 1
 finish_play

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/key_context.h"
+
+// A game pad's buttons, by their place on the pad: SDL's game controllers and the browser's
+// standard gamepad name the same ones ("south" is A on one maker's pads and a cross on
+// another's). The left stick counts as the D-pad.
+enum class PadButton {
+    South,
+    East,
+    West,
+    North,
+    Back,  // Back, Select, Share, View: the window's Pause
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    Up,
+    Down,
+    Left,
+    Right,
+    Other,  // any other button: only goes on where any key does
+};
+
+// What a press of a pad button does: the keys it types, in order, and whether a held button
+// repeats them like a held key; or the window's Pause.
+struct PadPress {
+    std::vector<std::string> keys;  // key texts as KeyQueue holds them
+    bool repeats = false;
+    bool pause = false;
+    friend bool operator==(const PadPress&, const PadPress&) = default;
+};
+
+// A pad player's state that the table needs: the direction last walked, which the south
+// button jumps toward.
+struct PadState {
+    bool lastWalkedRight = true;
+};
+
+// The one table of the pad: what `button` does while the program reads keys for `context`.
+// Nothing (no keys, no pause) where the button means nothing.
+PadPress padPress(PadButton button, KeyContext context, PadState& state);
+
+// The pad's table as the help shows it: the buttons and what they do, an entry without
+// buttons going on with the line before.
+struct PadHelp {
+    std::string_view buttons;
+    std::string_view meaning;
+};
+inline constexpr std::array kPadHelp{
+    PadHelp{"D-pad, left stick", "walk left, right (held, it repeats as a key does);"},
+    PadHelp{"", "title menu: arrows up, down"},
+    PadHelp{"shoulders", "jump left, right"},
+    PadHelp{"south (A)", "jump the way last walked; title menu: choose;"},
+    PadHelp{"", "after a death: another round (types j and Enter)"},
+    PadHelp{"east (B)", "after a death: back to the title (n and Enter)"},
+    PadHelp{"west (X)", "flip a lever"},
+    PadHelp{"Start", "title menu: choose"},
+    PadHelp{"Back (Select)", "Pause: hold everything; any other button goes on"},
+    PadHelp{"any button", "on through the intro, the story, the controls and"},
+    PadHelp{"", "the pictures of the win (the win screen's 0)"},
+};
+
+// Backspaces the answer to the replay question starts with: they clear what was typed ahead
+// (the type-ahead buffer keeps up to 15 keys, and every one may have gone into the line).
+inline constexpr int kPadLineClearKeys = 15;
