@@ -326,8 +326,10 @@ SettingsLoad loadSettings(const std::string& path) {
     }
     load.settings = *parsed.settings;
     load.keyboard = parsed.keyboard;
-    for (const std::string& warning : parsed.keyWarnings)
-        load.keyWarnings.push_back(path + ": " + warning);
+    for (const std::string& warning : parsed.keyWarnings) {
+        load.keyWarnings.push_back(path + ": ");
+        load.keyWarnings.back() += warning;
+    }
     load.keptText = parsed.keptText;
     load.mayReplace = true;
     return load;

@@ -184,7 +184,7 @@ TEST(KeyRepeat, TheFirstAfterTheDelayThenAtTheRateAndOnlyTheLastKey) {
     auto takeUntil = [&](double until) {
         // Called as a window's waits would, every 10 ms.
         for (double t = 0.0; t <= until + 1e-9; t += 0.01) {
-            repeat.take(t, [&](std::string key) { typed.emplace_back(t, key); });
+            repeat.take(t, [&](const std::string& key) { typed.emplace_back(t, key); });
         }
     };
     repeat.press(7, "p", 0.0);
@@ -200,7 +200,7 @@ TEST(KeyRepeat, TheFirstAfterTheDelayThenAtTheRateAndOnlyTheLastKey) {
     repeat.press(8, "o", 2.0);
     repeat.release(7);
     EXPECT_TRUE(repeat.holding());
-    repeat.take(2.6, [&](std::string key) { typed.emplace_back(2.6, key); });
+    repeat.take(2.6, [&](const std::string& key) { typed.emplace_back(2.6, key); });
     EXPECT_EQ(typed, (std::vector<std::pair<double, std::string>>{{2.6, "o"}, {2.6, "o"}}));
     repeat.release(8);
     EXPECT_FALSE(repeat.holding());

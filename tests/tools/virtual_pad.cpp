@@ -56,7 +56,7 @@ void run(const std::string& command) {
     }
 }
 
-void readCommands(std::string path) {
+void readCommands(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "r");
     if (in == nullptr) return;
     char line[128];
