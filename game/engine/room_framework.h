@@ -6,6 +6,10 @@
 #include "game/engine/figure.h"
 #include "game/engine/game_state.h"
 
+// The exit rule: the figure to (22, 2) or (22, 79) and what lies beyond the edge entered, as the
+// room graph says (the caller has checked that the edge is an exit of `room`).
+Transfer leaveBy(Game& g, RoomId room, Edge edge);
+
 // When a movement key is honoured, by the figure's column at the time its test is reached.
 struct ColumnRule {
     enum class Kind { Any, Never, Below, Above };

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "game/engine/room_framework.h"
+
 namespace {
 
 // Where each edge leads: nothing for an edge that is no exit of its room; the final room's
@@ -50,6 +52,7 @@ EdgeExits exitsOf(RoomId room) {
     return {neighbours.left.has_value(), neighbours.right.has_value()};
 }
 
+// Declared with the room framework, whose pass it ends.
 Transfer leaveBy(Game& g, RoomId room, Edge edge) {
     g.figureRow = kGroundRow;
     g.figureCol = edge == Edge::Right ? kEntryColumnFromLeft : kEntryColumnFromRight;

@@ -1,23 +1,6 @@
 #pragma once
 
-// The rooms of the cemetery, left of the final corridor.
-enum class RoomId {
-    Room1 = 1,
-    Room2,
-    Room3,
-    Room4,
-    Room5,
-    Room6,
-    Room7,
-    Room8,
-    Room9,
-    Room10,
-    Final
-};
-
-// Rooms 1 to 10 and the final room: the length of every per-room table.
-inline constexpr int kRoomCount = 11;
-static_assert(static_cast<int>(RoomId::Final) == kRoomCount);
+#include "game/engine/room_graph.h"
 
 enum class TransferKind {
     EnterRoom,   // the figure is already placed
