@@ -40,7 +40,7 @@ void drawOutdoorScene(Game& g) {
     drawDisc(con, 100, 275, 10, 10);
     drawDisc(con, 92, 284, 10, 10);
     drawDisc(con, 107, 284, 10, 10);
-    drawCloudBank(g, CloudBankId::Room1);
+    drawCloudBank(g, kEntranceClouds);
 }
 
 // The letters one by one in white, each with a short tone that ends before the next letter.

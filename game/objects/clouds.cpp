@@ -14,30 +14,8 @@ struct Point {
     int y = 0;
 };
 
-// A cloud: three flat white ellipses of one radius, each filled from its own point. The third
-// point lies off its centre, which the first two ellipses have already painted white.
-struct Cloud {
-    std::array<Point, 3> centres;
-    int radius = 0;
-    std::array<Point, 3> fillPoints;
-};
-
 constexpr double kCloudAspect = 0.2;
 constexpr int kCloudColour = 15;
-
-constexpr std::array<Cloud, 4> kRoom1Bank{{
-    {{{{300, 50}, {290, 55}, {310, 55}}}, 20, {{{300, 50}, {290, 55}, {320, 55}}}},
-    {{{{100, 120}, {90, 125}, {110, 125}}}, 20, {{{100, 120}, {90, 125}, {120, 125}}}},
-    {{{{450, 175}, {440, 180}, {460, 180}}}, 20, {{{450, 175}, {440, 180}, {470, 180}}}},
-    {{{{600, 70}, {590, 75}, {610, 75}}}, 20, {{{600, 70}, {590, 75}, {615, 75}}}},
-}};
-
-constexpr std::array<Cloud, 4> kRoom2Bank{{
-    {{{{355, 195}, {345, 200}, {365, 200}}}, 20, {{{355, 195}, {345, 200}, {370, 200}}}},
-    {{{{155, 122}, {135, 130}, {175, 130}}}, 40, {{{155, 122}, {135, 130}, {180, 130}}}},
-    {{{{430, 55}, {420, 60}, {440, 60}}}, 20, {{{430, 55}, {420, 60}, {450, 60}}}},
-    {{{{600, 170}, {590, 175}, {610, 175}}}, 20, {{{600, 170}, {590, 175}, {615, 175}}}},
-}};
 
 // The thundercloud's face: light blue with a light magenta rim, black sockets and mouth.
 constexpr Point kFaceCentre{200, 70};
@@ -86,8 +64,7 @@ void drawBoltStroke(Console& con, std::size_t stroke, int colour) {
 
 }  // namespace
 
-void drawCloudBank(Game& g, CloudBankId bank) {
-    const std::span<const Cloud> clouds = bank == CloudBankId::Room1 ? kRoom1Bank : kRoom2Bank;
+void drawCloudBank(Game& g, std::span<const Cloud> clouds) {
     for (const Cloud& cloud : clouds) drawCloud(g.con, cloud);
 }
 

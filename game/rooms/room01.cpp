@@ -68,7 +68,7 @@ Transfer enterRoom1(Game& g) {
     g.con.setBackground(0);
     commonBackdrop(g);
     printFigure(g);
-    drawCloudBank(g, CloudBankId::Room1);
+    drawCloudBank(g, kEntranceClouds);
     drawThundercloudFace(g);
     drawFacePupils(g, PupilSide::Left);
     roomState<Room1State>(g) = Room1State{};

@@ -9,6 +9,12 @@
 
 namespace {
 
+constexpr std::array<Cloud, 4> kClouds{{
+    {{{{355, 195}, {345, 200}, {365, 200}}}, 20, {{{355, 195}, {345, 200}, {370, 200}}}},
+    {{{{155, 122}, {135, 130}, {175, 130}}}, 40, {{{155, 122}, {135, 130}, {180, 130}}}},
+    {{{{430, 55}, {420, 60}, {440, 60}}}, 20, {{{430, 55}, {420, 60}, {450, 60}}}},
+    {{{{600, 170}, {590, 175}, {610, 175}}}, 20, {{{600, 170}, {590, 175}, {615, 175}}}},
+}};
 constexpr Tombstone kTombstone49{49, 7, 386};
 constexpr Tombstone kTombstone51{51, 8, 402};
 constexpr Tombstone kTombstone10{10, 8, 74};
@@ -88,7 +94,7 @@ Transfer enterRoom2(Game& g) {
     commonBackdrop(g);
     // The shaft: a black opening through the ground in column 12.
     con.fillBox(88, 305, 96, 350, 0);
-    drawCloudBank(g, CloudBankId::Room2);
+    drawCloudBank(g, kClouds);
     drawTombstone(g, kTombstone49);
     drawTombCross(g, kCross50);
     drawTombstone(g, kTombstone51);
