@@ -62,8 +62,8 @@ constexpr double kLongestFrameWaitSeconds = 0.1;
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
 // often while waits follow each other.
 constexpr double kPumpIntervalSeconds = 0.5;
-// While a game pad is there it is read this often: its buttons come only by pumping.
-constexpr double kPadPumpSeconds = 0.01;
+// While a game pad is there it is read once a display frame: its buttons come only by pumping.
+constexpr double kPadPumpSeconds = 1.0 / 60.0;
 // The largest window, in pixels each way, and so the largest buffer of its picture (256 MiB):
 // beyond any screen made, far below sizes whose byte counts overflow.
 constexpr int kMaxWindowPixels = 8192;
