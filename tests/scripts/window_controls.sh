@@ -91,19 +91,20 @@ own=$(count p)
 
 # --- [keys]: Right types p and repeats like it; a bad line is said once, by its number, in the
 # title too; the other lines and the game's own keys still work.
-play $'[keys]\nRight = p\nRigth = o\nLeft = o\n' || true
+play $'[keys]\nRight = p\nRigth = o\nLeft = o\nW = q\n' || true
 grep -qx "morvax: $XDG_CONFIG_HOME/morvax/settings.ini: line 3: unknown key \"Rigth\"" \
     "$work/err" || fail "the bad [keys] line was not named: $(cat "$work/err")"
 [ "$(grep -c 'Rigth' "$work/err")" -eq 1 ] || fail "the bad line was said more than once"
 [ "$title_at_start" = 'Morvax Nightfall - settings line 3: unknown key "Rigth"' ] ||
     fail "the title did not say the bad line: $title_at_start"
-xdotool key Right Right Left p
+xdotool key Right Right Left p w
 sleep 0.3
 hold Right 1
 finish_play
-grep -A 100 '^title$' "$work/trace" | grep '^key ' | head -n 4 >"$work/first"
-printf 'key p\nkey p\nkey o\nkey p\n' | cmp -s - "$work/first" ||
-    fail "Right, Right, Left, p in the title gave: $(tr '\n' ' ' <"$work/first")"
+grep -A 100 '^title$' "$work/trace" | grep '^key ' | head -n 5 >"$work/first"
+# A mapped key with a character of its own types only its game key.
+printf 'key p\nkey p\nkey o\nkey p\nkey q\n' | cmp -s - "$work/first" ||
+    fail "Right, Right, Left, p, w in the title gave: $(tr '\n' ' ' <"$work/first")"
 held=$(( $(count p) - 3 ))
 [ "$held" -ge 6 ] && [ "$held" -le 8 ] || fail "a 1 s hold of the mapped Right gave $held keys, not 7 +- 1"
 
