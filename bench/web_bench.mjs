@@ -69,6 +69,9 @@ try {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(origin + '/');
+    // The page waits for a key on its start screen.
+    await page.keyboard.press('Shift');
+    await page.keyboard.press('x');
     await page.waitForFunction(() => performance.getEntriesByName('morvax-first-picture').length > 0);
     loads.push(await page.evaluate(() => performance.getEntriesByName('morvax-first-picture')[0].startTime));
     await context.close();
@@ -91,6 +94,7 @@ try {
     };
   });
   await page.goto(origin + '/');
+  await page.keyboard.press('x');  // the start screen's key
   await page.waitForFunction(() => window.morvaxPage && window.morvaxPage.picturesDrawn() > 0);
   for (let i = 0; i < 4; ++i) {
     await page.keyboard.press('x');
@@ -152,6 +156,51 @@ try {
   const frameMs = 1000 / 60;
   report('key to changed picture, median of 20', median.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, median <= frameMs);
   report('key to changed picture, slowest of 20', worst.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, worst <= frameMs);
+
+  // --- Jumps from idle in room 1: each of a jump's four steps stands its tone's 27.5 ms --------
+  // The figure jumps right from column 2 to 6 and back, each jump after a different idle time,
+  // so the key lands anywhere in the page's idle batch. The pictures the program hands to the
+  // page after the key are the steps; a step cut short shows as an interval under 25 ms.
+  await page.keyboard.press('-');
+  await page.waitForTimeout(1500);
+  // The program's picture callback: when each picture is handed to the page.
+  await page.evaluate(() => {
+    window.showTimes = [];
+    const show = window.morvaxPage.show;
+    window.morvaxPage.show = function (...args) {
+      window.showTimes.push(performance.now());
+      return show.apply(this, args);
+    };
+  });
+  const firstSteps = [];
+  let wholeJumps = 0;
+  const kJumps = 24;
+  for (let i = 0; i < kJumps; ++i) {
+    await page.waitForTimeout(400 + (i * 37) % 300);
+    await page.evaluate(() => { window.showTimes.length = 0; window.keyTimes.length = 0; });
+    await page.keyboard.press(i % 2 === 0 ? 'q' : 'a');
+    await page.waitForTimeout(300);
+    const steps = await page.evaluate(() => {
+      const key = window.keyTimes[0];
+      // The jump's four steps are the last pictures within its 110 ms (an idle pass may have
+      // handed one over just before the key's).
+      return window.showTimes.filter((t) => t >= key && t < key + 125).slice(-4);
+    });
+    const intervals = steps.slice(1).map((t, k) => t - steps[k]);
+    if (intervals.length > 0) firstSteps.push(intervals[0]);
+    if (steps.length === 4 && intervals.every((ms) => ms >= 25)) {
+      ++wholeJumps;
+    } else if (process.env.WEB_BENCH_DEBUG) {
+      console.log(`  jump ${i}: steps after ${intervals.map((ms) => ms.toFixed(1)).join(', ')} ms`);
+    }
+  }
+  firstSteps.sort((a, b) => a - b);
+  report('jumps from idle with every step >= 25 ms', `${wholeJumps}/${kJumps}`, '', `${kJumps}/${kJumps}`,
+         wholeJumps === kJumps);
+  report('first step of a jump from idle, shortest', (firstSteps[0] ?? 0).toFixed(1), 'ms', '>= 25',
+         (firstSteps[0] ?? 0) >= 25);
+  report('first step of a jump from idle, median',
+         (firstSteps[Math.floor(firstSteps.length / 2)] ?? 0).toFixed(1), 'ms', '27.5', true);
   await context.close();
 } finally {
   await browser.close();

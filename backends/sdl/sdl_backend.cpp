@@ -56,7 +56,11 @@ constexpr double kFallbackRefreshHz = 60.0;
 constexpr double kDeadlineSlackSeconds = 0.0005;
 // A picture is drawn within a wait only if it ends this long before the wait's deadline ...
 constexpr double kDrawingMarginSeconds = 0.001;
-// ... or once it has waited this long for such a wait.
+// ... else as much of it as fits, if that is this long at least, and the rest at the next
+// wake-ups: a large change is shown in parts within a frame or two, never held back.
+constexpr double kSmallestPartSeconds = 0.002;
+// A picture that found no wait with room even for a part is drawn whole once it has waited
+// this long.
 constexpr double kLongestFrameWaitSeconds = 0.1;
 // Events pushed by other threads do not wake a wait on the display; they are taken at every
 // wake-up. The display itself is pumped when it has input, after drawing, and at least this
@@ -121,7 +125,8 @@ class SdlBackend final : public Backend {
     void takeRepeats(KeyQueue& keys);
     void padButton(int id, PadButton button, bool down);
     double pumpIntervalSeconds() const;
-    void showFrame();
+    // Draws the latest picture, or as much of it as fits in `budgetSeconds`.
+    void showFrame(double budgetSeconds = std::numeric_limits<double>::infinity());
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
     void doWindowAction(WindowAction action);
@@ -149,6 +154,7 @@ class SdlBackend final : public Backend {
     int latestBackground_ = 0;
     bool havePicture_ = false;
     bool framePending_ = false;
+    bool drawingInParts_ = false;  // a part of the latest picture is shown, the rest is pending
     double nextFrameDueSeconds_ = 0.0;
     double framePendingSinceSeconds_ = 0.0;
     SdlFrameStats stats_;
@@ -328,14 +334,19 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             padKeys_.pop_front();
         }
         if (untilKey && !keys.empty()) return true;
-        if (framePending_ && !frameWaits && now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds) {
+        if (framePending_ && !frameWaits &&
+            (drawingInParts_ || now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds)) {
             // The program's next step (the next tone, say) is due at the deadline: a picture
-            // that would keep it past that waits for a wait with room for it, unless it has
-            // waited long already.
+            // that would keep it past that is drawn in parts, as much as fits now, the rest at
+            // the next wake-ups; with no room even for a part it waits for the next wait.
             const double drawingSeconds = picture_->estimatedSeconds(latest_, latestBackground_);
-            if (now + drawingSeconds + kDrawingMarginSeconds <= deadlineSeconds ||
+            const double roomSeconds = deadlineSeconds - now - kDrawingMarginSeconds;
+            if (drawingSeconds <= roomSeconds ||
                 now - framePendingSinceSeconds_ >= kLongestFrameWaitSeconds) {
                 showFrame();
+                now = nowSeconds();
+            } else if (roomSeconds >= kSmallestPartSeconds) {
+                showFrame(roomSeconds);
                 now = nowSeconds();
             } else {
                 frameWaits = true;
@@ -506,20 +517,31 @@ void SdlBackend::takeRepeats(KeyQueue& keys) {
     repeat_.take(wallSeconds(), [&keys](std::string text) { keys.push(std::move(text)); });
 }
 
-void SdlBackend::showFrame() {
-    framePending_ = false;
+void SdlBackend::showFrame(double budgetSeconds) {
     const double now = nowSeconds();
     // Frames keep to a grid of refresh periods, so waking a little early now and then cannot
-    // raise the rate above the display's; after a pause the grid starts again from now.
-    nextFrameDueSeconds_ += refreshSeconds_;
-    if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
+    // raise the rate above the display's; after a pause the grid starts again from now. The
+    // parts of one picture count as one frame.
+    if (!drawingInParts_) {
+        nextFrameDueSeconds_ += refreshSeconds_;
+        if (nextFrameDueSeconds_ < now) nextFrameDueSeconds_ = now + refreshSeconds_;
+    }
+    framePending_ = false;
+    drawingInParts_ = false;
     if (!havePicture_ || capWindowSize()) return;
 
-    if (!picture_->draw(latest_, latestBackground_)) return;
+    const WindowPicture::Drawn drawn = picture_->draw(latest_, latestBackground_, budgetSeconds);
+    if (drawn == WindowPicture::Drawn::Nothing) return;
     pumpPending_ = true;  // drawing may have read events from the display
+    stats_.drawingSeconds += nowSeconds() - now;
+    if (drawn == WindowPicture::Drawn::Part) {
+        framePending_ = true;
+        drawingInParts_ = true;
+        ++stats_.framePartsShown;
+        return;
+    }
     ++stats_.framesShown;
     stats_.lastShownSeconds = nowSeconds();
-    stats_.drawingSeconds += stats_.lastShownSeconds - now;
 }
 
 // A window larger than kMaxWindowPixels (a tool or a window manager can make one of any size)

@@ -14,6 +14,7 @@ struct SdlFrameStats {
     double refreshSeconds = 0.0;    // the display's refresh period, the least time between two
     double drawingSeconds = 0.0;    // time spent drawing all of them
     long framesPostponed = 0;       // times a picture waited since it would have made a tone late
+    long framePartsShown = 0;       // parts of large pictures drawn, the rest coming next
 };
 
 // The frame statistics of a backend made by openWindowBackend; nothing for any other backend.

@@ -28,6 +28,9 @@ bool takesScaledPixels(const SDL_PixelFormat& format) {
             (format.Rmask == 0x0000FFu && format.Bmask == 0xFF0000u));
 }
 
+// A part of a picture is never smaller than this many screen rows.
+constexpr int kSmallestPartRows = 8;
+
 SDL_Rect sdlRect(const PixelRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }
@@ -55,6 +58,18 @@ SDL_Surface* WindowPicture::surface() {
 PixelRect WindowPicture::changedRect(const Framebuffer& screen, int background) const {
     if (wholeWindow_ || background != shownBackground_) {
         return {0, 0, kScreenWidth, kScreenHeight};
+    }
+    if (wholeRowsFrom_ >= 0) {
+        // The rest of a whole draw, and whatever changed above it since.
+        int top = wholeRowsFrom_;
+        for (int y = 0; y < wholeRowsFrom_; ++y) {
+            const std::size_t from = static_cast<std::size_t>(y) * kScreenWidth;
+            if (std::memcmp(&screen.pixels[from], &shown_.pixels[from], kScreenWidth) != 0) {
+                top = y;
+                break;
+            }
+        }
+        return {0, top, kScreenWidth, kScreenHeight - top};
     }
     int top = kScreenHeight;
     int bottom = -1;
@@ -86,14 +101,27 @@ double WindowPicture::estimatedSeconds(const Framebuffer& screen, int background
     return fixedSeconds_ + scaledPixels(changed, place) * secondsPerPixel_;
 }
 
-bool WindowPicture::draw(const Framebuffer& screen, int background) {
+WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int background,
+                                         double budgetSeconds) {
     SDL_Surface* target = surface();
-    if (target == nullptr) return false;
-    const PixelRect changed = changedRect(screen, background);
-    if (changed.empty() && !resendAll_) return false;
+    if (target == nullptr) return Drawn::Nothing;
+    PixelRect changed = changedRect(screen, background);
+    if (changed.empty() && !resendAll_) return Drawn::Nothing;
     const Uint64 startCounter = SDL_GetPerformanceCounter();
     const PixelRect place = pictureRect(target->w, target->h);
-    if (place.empty()) return false;
+    if (place.empty()) return Drawn::Nothing;
+    // Only the rows that fit the time given, from the top; the next draw takes the rest.
+    const bool whole = wholeWindow_ || background != shownBackground_ || wholeRowsFrom_ >= 0;
+    bool part = false;
+    if (!changed.empty() && budgetSeconds < estimatedSeconds(screen, background)) {
+        const double rowSeconds = scaledPixels({0, 0, changed.width, 1}, place) * secondsPerPixel_;
+        const int rows = std::max(kSmallestPartRows,
+                                  static_cast<int>((budgetSeconds - fixedSeconds_) / rowSeconds));
+        if (rows < changed.height) {
+            changed.height = rows;
+            part = true;
+        }
+    }
 
     std::array<std::uint32_t, 16> colours{};
     for (int index = 0; index < 16; ++index) {
@@ -101,7 +129,7 @@ bool WindowPicture::draw(const Framebuffer& screen, int background) {
         colours[static_cast<std::size_t>(index)] =
             SDL_MapRGBA(target->format, rgb.r, rgb.g, rgb.b, 255);
     }
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return Drawn::Nothing;
     if (wholeWindow_) {
         // The black bars beside or above and below the picture, once for each new surface.
         const Uint32 black = SDL_MapRGBA(target->format, 0, 0, 0, 255);
@@ -162,6 +190,11 @@ bool WindowPicture::draw(const Framebuffer& screen, int background) {
     shownBackground_ = background;
     wholeWindow_ = false;
     resendAll_ = false;
+    if (part && whole) {
+        wholeRowsFrom_ = changed.y + changed.height;
+    } else if (!part) {
+        wholeRowsFrom_ = -1;
+    }
 
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - startCounter) /
                            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -173,5 +206,5 @@ bool WindowPicture::draw(const Framebuffer& screen, int background) {
         secondsPerPixel_ =
             0.7 * secondsPerPixel_ + 0.3 * std::max(0.0, seconds - fixedSeconds_) / pixels;
     }
-    return true;
+    return part ? Drawn::Part : Drawn::Whole;
 }

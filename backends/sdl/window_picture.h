@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "backends/sdl/picture_scaler.h"
 #include "services/framebuffer.h"
@@ -26,8 +27,14 @@ class WindowPicture {
     // What drawing `screen` would take now, in seconds, judged by the draws so far; 0 when the
     // window already shows it.
     double estimatedSeconds(const Framebuffer& screen, int background);
-    // Draws `screen` with index 0 shown as `background`. False when there was nothing to do.
-    bool draw(const Framebuffer& screen, int background);
+    // What a draw did: nothing (the window shows it already), a part of the change (the rows
+    // that fitted the time given, from the top), or all of it.
+    enum class Drawn { Nothing, Part, Whole };
+    // Draws `screen` with index 0 shown as `background`. Given `budgetSeconds`, it draws only as
+    // many rows of the change as fit in that time (a few at least), so a large change is shown
+    // in parts by the next draws.
+    Drawn draw(const Framebuffer& screen, int background,
+               double budgetSeconds = std::numeric_limits<double>::infinity());
 
   private:
     // The screen pixels that differ from what the window shows, all of them when the window
@@ -42,6 +49,9 @@ class WindowPicture {
     int surfaceHeight_ = 0;
     bool wholeWindow_ = true;
     bool resendAll_ = false;
+    // A draw of the whole screen (a new surface or background) that was cut short: the rows
+    // from here down still are to draw whole; -1 when none are.
+    int wholeRowsFrom_ = -1;
     Framebuffer shown_{};
     int shownBackground_ = -1;
     PictureScaler scaler_;

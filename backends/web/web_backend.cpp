@@ -82,6 +82,9 @@ constexpr double kMostLagSeconds = kIdleWakeSeconds + 0.05;
 constexpr double kMostCatchUpSeconds = 1.0;
 // While sound may play, a wait wakes at least this often to render the next samples.
 constexpr double kAudioFeedSeconds = 0.01;
+// The browser runs a timer set from within a timer's callback no sooner than this after it
+// was set, however short it asks for.
+constexpr double kShortestSleepSeconds = 0.005;
 // Samples are handed over in whole render quanta of WebAudio.
 constexpr int kAudioQuantum = 128;
 // A wait ends this close to its deadline, since the page's timers are whole milliseconds.
@@ -232,6 +235,9 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
         double wake = deadlineSeconds;
         if (soundPending()) {
             wake = std::min(wake, now + kAudioFeedSeconds);
+            // No sleep shorter than the browser's timers allow is left before the deadline:
+            // it would wake late.
+            if (deadlineSeconds - wake < kShortestSleepSeconds) wake = deadlineSeconds;
         } else if (idlePolls) {
             // Idle polls wait for the next batch's wake-up and then run at once, up to the
             // page's clock; a key wakes the page at once. Every other wait (a tone, a picture
