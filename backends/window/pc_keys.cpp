@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "services/codepage.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -45,6 +47,30 @@ std::span<const PcKey> pcKeys() {
 std::optional<std::string_view> pcKeyTextOfSdlName(std::string_view sdlName) {
     for (const PcKey& key : kPcKeys) {
         if (key.sdlName == sdlName) return key.text;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> sdlNameOfDomKey(std::string_view domName) {
+    if (domName.empty()) return std::nullopt;
+    for (const PcKey& key : kPcKeys) {
+        if (key.domName == domName) return std::string(key.sdlName);
+    }
+    // The window keys the table leaves to the window, named alike in both.
+    for (const std::string_view same : {"F11", "F12", "Pause"}) {
+        if (domName == same) return std::string(same);
+    }
+    if (domName == " ") return std::string("Space");
+    // A character names its key; SDL writes a letter in upper case. Other names ("Shift",
+    // "Dead") are no key of ours.
+    const auto first = static_cast<unsigned char>(domName.front());
+    if (domName.size() == 1 && first > 0x20 && first < 0x7F) {
+        return std::string(1, first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A')
+                                                           : static_cast<char>(first));
+    }
+    std::size_t end = 0;
+    if (first >= 0x80 && decodeUtf8(domName, end) && end == domName.size()) {
+        return std::string(domName);  // one character beyond ASCII ("ä")
     }
     return std::nullopt;
 }

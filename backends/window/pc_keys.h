@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The old PC's keys that have no printable character, as the program reads them: Enter,
@@ -20,3 +21,8 @@ std::span<const PcKey> pcKeys();
 // key that is not in the table.
 std::optional<std::string_view> pcKeyTextOfSdlName(std::string_view sdlName);
 std::optional<std::string_view> pcKeyTextOfDomName(std::string_view domName);
+
+// SDL's name for the key the browser calls `domName` ("ArrowRight" → "Right", " " → "Space",
+// "a" → "A", "Enter" → "Return"), so the page can look up keys of the user's own and the window
+// keys by the names the window uses; nothing for a key of neither.
+std::optional<std::string> sdlNameOfDomKey(std::string_view domName);

@@ -177,6 +177,34 @@ TEST(PcKeys, EveryNameIsSdlsAndEveryTextAKeyOfTheProgram) {
     }
 }
 
+// The page names its keys by SDL's names, for keys of the user's own and the window keys.
+TEST(PcKeys, ThePagesKeyNamesBecomeSdlsNames) {
+    const std::vector<std::pair<std::string_view, std::optional<std::string>>> cases = {
+        {"ArrowRight", "Right"},
+        {"Enter", "Return"},
+        {" ", "Space"},
+        {"a", "A"},
+        {"A", "A"},
+        {"-", "-"},
+        {"F11", "F11"},
+        {"Pause", "Pause"},
+        {"F3", "F3"},
+        {"ä", "ä"},
+        {"Shift", std::nullopt},
+        {"Dead", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [dom, sdl] : cases) {
+        SCOPED_TRACE(std::string(dom));
+        EXPECT_EQ(sdlNameOfDomKey(dom), sdl);
+    }
+    // A mapping read from "?keys=Right:p" finds the page's ArrowRight.
+    const KeyMapListParse keys = parseKeyMapList("Right:p,W:o");
+    EXPECT_EQ(mappedGameKey(keys.mappings, *sdlNameOfDomKey("ArrowRight")), "p");
+    EXPECT_EQ(mappedGameKey(keys.mappings, *sdlNameOfDomKey("w")), "o");
+    EXPECT_EQ(windowActionOfKey(*sdlNameOfDomKey("Pause"), false), WindowAction::Suspend);
+}
+
 // Repeats as the old PC's keyboard made them, on a clock the test moves.
 TEST(KeyRepeat, TheFirstAfterTheDelayThenAtTheRateAndOnlyTheLastKey) {
     KeyRepeat repeat;
