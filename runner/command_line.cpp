@@ -1,12 +1,12 @@
 #include "runner/command_line.h"
 
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "runner/settings_folder.h"
+#include "runner/text_values.h"
 #include "services/key_script.h"
 
 namespace {
@@ -15,23 +15,9 @@ namespace {
 constexpr std::string_view kPackageName = "morvax";
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
+constexpr int kMaxSettlePolls = 1'000'000'000;
 // Where an option's explanation starts in the help, so the columns line up.
 constexpr std::size_t kHelpColumn = 25;
-
-// A whole decimal number in [low, high], or nothing.
-std::optional<int> parseNumber(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, fault] = std::from_chars(text.data(), end, value);
-    if (text.empty() || fault != std::errc() || stop != end || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 // Why a set of options cannot run together, or "" when it can.
 std::string combinationError(const CommandLine& line, bool settleGiven) {
@@ -60,7 +46,7 @@ std::string helpLine(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
+Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine line;
     bool settleGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -73,9 +59,7 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
             option = option.substr(0, equals);
         }
         const std::string name(option);
-        auto fail = [](const std::string& message) {
-            return CommandLineParse{std::nullopt, message};
-        };
+        auto fail = [](std::string message) { return Failure{kExitBadInput, std::move(message)}; };
         // The option's value: after "=", else the next argument, whatever it looks like.
         std::optional<std::string_view> value;
         auto takeValue = [&]() -> bool {
@@ -112,8 +96,11 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (option == "--settle") {
             if (settleGiven) return fail("--settle given twice");
             if (!takeValue()) return fail("--settle needs a number");
-            const std::optional<int> polls = parseNumber(*value, 1, 1'000'000'000);
-            if (!polls) return fail("--settle needs a number of at least 1, not " + quoted(*value));
+            const std::optional<int> polls = parseNumber(*value, 1, kMaxSettlePolls);
+            if (!polls) {
+                return fail("--settle needs a number from 1 to " + std::to_string(kMaxSettlePolls) +
+                            ", not " + quoted(*value));
+            }
             line.settlePolls = *polls;
             settleGiven = true;
         } else if (option == "--scale") {
@@ -132,10 +119,11 @@ CommandLineParse parseCommandLine(const std::vector<std::string_view>& args) {
             return fail("unexpected argument " + quoted(option));
         }
     }
-    if (line.help || line.version) return {line, {}};
-    if (std::string error = combinationError(line, settleGiven); !error.empty())
-        return {std::nullopt, error};
-    return {line, {}};
+    if (line.help || line.version) return line;
+    if (std::string error = combinationError(line, settleGiven); !error.empty()) {
+        return Failure{kExitBadInput, std::move(error)};
+    }
+    return line;
 }
 
 std::string helpText(const ProgramInfo& program) {
@@ -187,8 +175,8 @@ std::string helpText(const ProgramInfo& program) {
         "1000000000 polls on a line, " +
         allPolls +
         " in all), or outputs naming one file or the\n"
-        "recording played; 130, 143, 129 when SIGINT, SIGTERM, SIGHUP ended the run\n"
-        "(its outputs written as at any end).\n";
+        "recording played; 130, 143, 129, 131 when SIGINT, SIGTERM, SIGHUP, SIGQUIT\n"
+        "ended the run (its outputs written as at any end).\n";
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/window/window_backend.h"
+#include "runner/outcome.h"
 #include "services/console.h"
 #include "services/pad_map.h"
 #include "services/square_picture.h"
@@ -29,11 +30,6 @@ struct CommandLine {
     bool noSettings = false;                // --no-settings: the settings file is left alone
 };
 
-struct CommandLineParse {
-    std::optional<CommandLine> commandLine;
-    std::string error;  // one line naming the bad option or value
-};
-
 // What a program tells the runner about itself: its name in messages, its window's title, what
 // its help says, its pace and its window's icon.
 struct ProgramInfo {
@@ -50,8 +46,9 @@ struct ProgramInfo {
     ScreenSquare iconArea = {};
 };
 
-// Options and their values, as `--option value` or `--option=value`.
-CommandLineParse parseCommandLine(const std::vector<std::string_view>& args);
+// Options and their values, as `--option value` or `--option=value`; a bad one fails with
+// exit 2 and one line naming it.
+Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args);
 // The text of --help: usage, every option, the program's keys and the window's keys.
 std::string helpText(const ProgramInfo& program);
 // The text of --version.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kReadFailed = 1;
-constexpr int kMalformed = 2;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 std::string tooLarge(const std::string& path) {
@@ -31,10 +29,10 @@ struct Descriptor {
 
 }  // namespace
 
-int readRecordingFile(const std::string& path, KeyScript& script, std::string& error) {
+Result<KeyScript> readRecordingFile(const std::string& path) {
     auto cannotRead = [&](int code) {
-        error = "cannot read " + path + ": " + std::strerror(code);
-        return kReadFailed;
+        if (stopRequest() != 0) return stoppedBySignal();
+        return Failure{kExitFileOrDisplay, "cannot read " + path + ": " + std::strerror(code)};
     };
     Descriptor file{openInputFile(path)};
     if (file.fd < 0) return cannotRead(errno);
@@ -43,8 +41,7 @@ int readRecordingFile(const std::string& path, KeyScript& script, std::string& e
     if (S_ISDIR(info.st_mode)) return cannotRead(EISDIR);
     // A regular file shows its size at once; a pipe or a device only as it is read.
     if (S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
-        error = tooLarge(path);
-        return kMalformed;
+        return Failure{kExitBadInput, tooLarge(path)};
     }
     RecordingReader reader;
     std::array<char, kPieceBytes> piece;
@@ -57,17 +54,10 @@ int readRecordingFile(const std::string& path, KeyScript& script, std::string& e
         }
         if (got == 0) break;
         total += got;
-        if (total > kMaxRecordingBytes) {
-            error = tooLarge(path);
-            return kMalformed;
-        }
+        if (total > kMaxRecordingBytes) return Failure{kExitBadInput, tooLarge(path)};
         if (!reader.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) break;
     }
     KeyScriptParse parsed = reader.finish();
-    if (!parsed.script) {
-        error = path + ": " + parsed.error;
-        return kMalformed;
-    }
-    script = std::move(*parsed.script);
-    return 0;
+    if (!parsed.script) return Failure{kExitBadInput, path + ": " + parsed.error};
+    return std::move(*parsed.script);
 }

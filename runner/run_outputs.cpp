@@ -11,11 +11,12 @@
 
 #include "backends/screenshot/png.h"
 #include "services/key_script.h"
+#include "services/stop_request.h"
 
 namespace {
 
-constexpr int kExitFileFault = 1;
-constexpr int kExitBadInput = 2;
+// How long the window handles its events in one round while an output waits for its reader.
+constexpr double kPumpRoundSeconds = 0.02;
 
 std::string frameFileName(const std::string& directory, int frameNumber) {
     char name[16];
@@ -39,13 +40,65 @@ std::string resolvedName(const std::string& path) {
         .string();
 }
 
+// True when the file `path` would be one of the frames written into `framesName` (resolved),
+// or the folder itself.
+bool amongFrames(const std::string& path, const std::string& framesName) {
+    const std::filesystem::path file = resolvedName(path);
+    return file == framesName ||
+           (file.parent_path() == framesName && isFrameName(file.filename().string()));
+}
+
+// An output's failure: one that gave up on its reader because a signal stopped the run ends
+// the program as the signal does.
+Failure outputFailure(std::string message, bool stopped) {
+    const int code =
+        stopped && stopRequest() != 0 ? exitStatusOfSignal(stopRequest()) : kExitFileOrDisplay;
+    return {code, std::move(message)};
+}
+
+// Writes `bytes` as the whole output `path`.
+Failure writeOutput(const std::string& path, std::string_view bytes,
+                    const std::function<bool()>& pump) {
+    AtomicFile file;
+    file.setWaitPump(pump);
+    std::string problem = file.open(path);
+    if (problem.empty()) {
+        file.write(bytes);
+        problem = file.commit();
+    }
+    if (problem.empty()) return {};
+    return outputFailure(std::move(problem), file.stopped());
+}
+
 }  // namespace
 
-int RunOutputs::prepare(const CommandLine& options, std::string& error) {
+Failure RunOutputs::prepare(const CommandLine& options) {
     abandon();
+    notes_.clear();
     screenshot_ = options.screenshot;
     record_ = options.recordPath;
     framesDir_ = options.framesDir;
+    const std::pair<std::string_view, const std::optional<std::string>*> named[] = {
+        {"--trace", &options.tracePath},
+        {"--screenshot", &options.screenshot},
+        {"--record", &options.recordPath},
+    };
+
+    // Frames into a file another output writes, or into the played recording, would destroy
+    // it; said as the clash it is, before any folder is looked at.
+    if (framesDir_) {
+        const std::string framesName = resolvedName(*framesDir_);
+        for (const auto& [option, path] : named) {
+            if (*path && amongFrames(**path, framesName)) {
+                return {kExitBadInput,
+                        std::string(option) + " and --frames name the same file " + **path};
+            }
+        }
+        if (options.playPath && amongFrames(*options.playPath, framesName)) {
+            return {kExitBadInput,
+                    "--frames names the recording that --play reads, " + *options.playPath};
+        }
+    }
 
     // Every output file is checked as it would be written, each named with its option.
     struct Output {
@@ -53,21 +106,14 @@ int RunOutputs::prepare(const CommandLine& options, std::string& error) {
         OutputTarget target;
     };
     std::vector<Output> outputs;
-    const std::pair<std::string_view, const std::optional<std::string>*> named[] = {
-        {"--trace", &options.tracePath},
-        {"--screenshot", &options.screenshot},
-        {"--record", &options.recordPath},
-    };
     for (const auto& [option, path] : named) {
         if (!*path) continue;
         Output output{option, {}};
         if (std::string problem = checkOutputTarget(**path, output.target); !problem.empty()) {
-            error = std::string(option) + ": " + problem;
-            return kExitFileFault;
+            return {kExitFileOrDisplay, std::string(option) + ": " + problem};
         }
         outputs.push_back(std::move(output));
     }
-    std::string framesName;
     if (framesDir_) {
         struct stat info {};
         int why = 0;
@@ -77,10 +123,9 @@ int RunOutputs::prepare(const CommandLine& options, std::string& error) {
             why = errno;
         }
         if (why != 0) {
-            error = "--frames: cannot write " + *framesDir_ + ": " + std::strerror(why);
-            return kExitFileFault;
+            return {kExitFileOrDisplay,
+                    "--frames: cannot write " + *framesDir_ + ": " + std::strerror(why)};
         }
-        framesName = resolvedName(*framesDir_);
     }
 
     // Two outputs into one file would corrupt both; an output into the played recording
@@ -88,25 +133,23 @@ int RunOutputs::prepare(const CommandLine& options, std::string& error) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (sameOutputFile(outputs[i].target, outputs[j].target)) {
-                error = std::string(outputs[i].option) + " and " + std::string(outputs[j].option) +
-                        " name the same file " + outputs[j].target.path;
-                return kExitBadInput;
+                return {kExitBadInput, std::string(outputs[i].option) + " and " +
+                                           std::string(outputs[j].option) + " name the same file " +
+                                           outputs[j].target.path};
             }
         }
         const OutputTarget& target = outputs[i].target;
-        if (framesDir_) {
-            const std::string folder = std::filesystem::path(target.file).parent_path().string();
-            const std::string name = std::filesystem::path(target.file).filename().string();
-            if (target.file == framesName || (folder == framesName && isFrameName(name))) {
-                error = std::string(outputs[i].option) + " and --frames name the same file " +
-                        target.path;
-                return kExitBadInput;
-            }
-        }
         if (options.playPath && outputIsFile(target, *options.playPath)) {
-            error = std::string(outputs[i].option) + " names the recording that --play reads, " +
-                    target.path;
-            return kExitBadInput;
+            return {kExitBadInput, std::string(outputs[i].option) +
+                                       " names the recording that --play reads, " + target.path};
+        }
+    }
+    for (const Output& output : outputs) {
+        if (!output.target.writeThrough) removeStaleTemporaries(output.target.file);
+        if (output.target.inPlace) {
+            notes_.push_back(std::string(output.option) + ": " + output.target.path +
+                             " cannot be replaced (" + output.target.inPlaceWhy +
+                             "); it is emptied and written in place");
         }
     }
 
@@ -114,33 +157,40 @@ int RunOutputs::prepare(const CommandLine& options, std::string& error) {
         std::error_code fault;
         madeFramesDir_ = std::filesystem::create_directories(*framesDir_, fault);
         if (fault) {
-            error = "--frames: cannot write " + *framesDir_ + ": " + fault.message();
-            return kExitFileFault;
+            return {kExitFileOrDisplay,
+                    "--frames: cannot write " + *framesDir_ + ": " + fault.message()};
         }
         OutputTarget firstFrame;
         if (std::string problem = checkOutputTarget(frameFileName(*framesDir_, 1), firstFrame);
             !problem.empty()) {
-            error = "--frames: " + problem;
             abandon();
-            return kExitFileFault;
+            return {kExitFileOrDisplay, "--frames: " + problem};
         }
+        removeStaleTemporaries(firstFrame.file);
     }
     if (options.tracePath) {
         if (std::string problem = trace_.open(*options.tracePath); !problem.empty()) {
-            error = "--trace: " + problem;
+            const bool stopped = trace_.stopped();
             abandon();
-            return kExitFileFault;
+            return outputFailure("--trace: " + problem, stopped);
         }
     }
-    return 0;
+    return {};
 }
 
-void RunOutputs::attach(Console& console, HeadlessBackend* headless) {
+void RunOutputs::attach(Console& console, HeadlessBackend* headless, Backend* window) {
     began_ = true;
+    if (window != nullptr) {
+        pump_ = [window] {
+            KeyQueue ignored;
+            return window->waitUntil(window->nowSeconds() + kPumpRoundSeconds, ignored);
+        };
+        trace_.setWaitPump(pump_);
+    }
     if (trace_.isOpen()) {
-        console.setTraceSink([this](std::string_view line) {
-            trace_.write(line);
-            trace_.write("\n");
+        console.setTraceSink([this, &console](std::string_view line) {
+            // A trace that cannot be written ends the run now, not after hours of play.
+            if (!trace_.write(line) || !trace_.write("\n")) console.stop();
         });
     }
     if (headless != nullptr && framesDir_) {
@@ -158,24 +208,31 @@ void RunOutputs::attach(Console& console, HeadlessBackend* headless) {
     }
 }
 
-std::vector<std::string> RunOutputs::finish(const Console& console) {
-    std::vector<std::string> errors;
-    if (!frameError_.empty()) errors.push_back(frameError_);
+std::vector<Failure> RunOutputs::finish(const Console& console) {
+    std::vector<Failure> failures;
+    if (!frameError_.empty()) failures.push_back({kExitFileOrDisplay, frameError_});
     if (screenshot_) {
-        std::string problem = writeScreenPng(*screenshot_, console.screen(), console.background());
-        if (!problem.empty()) errors.push_back(std::move(problem));
+        std::string error;
+        const std::optional<std::string> png =
+            encodeScreenPng(console.screen(), console.background(), error);
+        if (!png) {
+            failures.push_back({kExitFileOrDisplay, "cannot write " + *screenshot_ + ": " + error});
+        } else if (Failure failure = writeOutput(*screenshot_, *png, pump_)) {
+            failures.push_back(std::move(failure));
+        }
     }
     if (record_) {
-        std::string problem =
-            writeFileAtomically(*record_, formatRecording(console.recordedKeys()));
-        if (!problem.empty()) errors.push_back(std::move(problem));
+        if (Failure failure =
+                writeOutput(*record_, formatRecording(console.recordedKeys()), pump_)) {
+            failures.push_back(std::move(failure));
+        }
     }
     if (trace_.isOpen()) {
         if (std::string problem = trace_.commit(); !problem.empty()) {
-            errors.push_back(std::move(problem));
+            failures.push_back(outputFailure(std::move(problem), trace_.stopped()));
         }
     }
-    return errors;
+    return failures;
 }
 
 void RunOutputs::abandon() {

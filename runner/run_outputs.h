@@ -6,7 +6,9 @@
 
 #include "backends/headless/headless_backend.h"
 #include "runner/command_line.h"
+#include "runner/outcome.h"
 #include "services/atomic_file.h"
+#include "services/backend.h"
 #include "services/console.h"
 
 // The files a run writes: the trace as the run goes, every frame as it is shown, and at the
@@ -19,16 +21,22 @@ class RunOutputs {
     RunOutputs& operator=(const RunOutputs&) = delete;
     ~RunOutputs() { abandon(); }
 
-    // Checks every output the options name, before the run: 1 when one cannot be written (a
-    // directory, a missing or unwritable folder, a name too long, --frames naming a file), 2
-    // when two name the same file or one names the recording --play reads. Then opens the
-    // trace and makes the frames folder. Returns 0 or that exit code, with `error` set.
-    int prepare(const CommandLine& options, std::string& error);
+    // Checks every output the options name, before the run, as it will be written: exit 1 when
+    // one cannot be written (a directory, a missing or unwritable folder, a name too long,
+    // --frames naming a file), exit 2 when two name the same file or one names the recording
+    // --play reads. Removes our temporaries of earlier runs beside them, opens the trace (a
+    // FIFO's reader is waited for; a signal ends the wait, with its exit code) and makes the
+    // frames folder.
+    Failure prepare(const CommandLine& options);
+    // One line for each output that is written in place because it may not be replaced.
+    const std::vector<std::string>& notes() const { return notes_; }
     // Sends the console's trace lines to the trace file and, headless, each shown picture to
-    // the frames folder (a frame that cannot be written stops the run).
-    void attach(Console& console, HeadlessBackend* headless);
-    // Writes what the run made; the message of each output that failed, in order.
-    std::vector<std::string> finish(const Console& console);
+    // the frames folder; an output that fails stops the run at once. In a window (`window`
+    // set), a reader that lags is waited for while the window goes on handling its events.
+    void attach(Console& console, HeadlessBackend* headless, Backend* window);
+    // Writes what the run made; a Failure for each output that failed, in order. One that gave
+    // up waiting for its reader because a signal stopped the run has the signal's exit code.
+    std::vector<Failure> finish(const Console& console);
     // Drops everything unfinished, and a frames folder made for a run that never began.
     void abandon();
 
@@ -40,4 +48,6 @@ class RunOutputs {
     bool began_ = false;
     AtomicFile trace_;
     std::string frameError_;
+    std::function<bool()> pump_;
+    std::vector<std::string> notes_;
 };

@@ -9,6 +9,7 @@
 #include "backends/headless/headless_backend.h"
 #include "backends/window/window_backend.h"
 #include "runner/command_line.h"
+#include "runner/outcome.h"
 #include "runner/program_start.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitFileOrDisplay = 1;
-constexpr int kExitBadInput = 2;
-
 // Messages to the user, one line each, after the program's name.
 struct Messages {
     std::string programName;
@@ -31,33 +28,30 @@ struct Messages {
         // stdio, not iostreams, which would double the size of the browser build.
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
     }
+    // Says why, if there is something to say, and gives the failure's exit code.
+    int fail(const Failure& failure) const {
+        if (!failure.message.empty()) say(failure.message);
+        return failure.exitCode;
+    }
 };
 
-CommandLineParse readCommandLine(const std::vector<std::string>& arguments) {
+Result<CommandLine> readCommandLine(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     return parseCommandLine(args);
 }
 
-// The keys the run plays: a recording (--play) or a key text (--keys, headless). Returns 0,
-// or the exit code after saying what is wrong.
-int loadKeys(const CommandLine& options, ConsoleSettings& settings, const Messages& messages) {
+// The keys the run plays: a recording (--play) or a key text (--keys, headless).
+Failure loadKeys(const CommandLine& options, ConsoleSettings& settings) {
     if (options.playPath) {
-        KeyScript script;
-        std::string error;
-        if (const int code = readRecordingFile(*options.playPath, script, error); code != 0) {
-            messages.say(error);
-            return code;
-        }
-        settings.script = std::move(script);
+        Result<KeyScript> script = readRecordingFile(*options.playPath);
+        if (!script) return script.failure();
+        settings.script = std::move(*script);
     } else if (options.headless) {
         KeyScriptParse keys = parseKeyText(options.keys.value_or(""));
-        if (!keys.script) {
-            messages.say("--keys: " + keys.error);
-            return kExitBadInput;
-        }
+        if (!keys.script) return {kExitBadInput, "--keys: " + keys.error};
         settings.script = std::move(keys.script);
     }
-    return kExitDone;
+    return {};
 }
 
 ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollIntervalSeconds) {
@@ -69,15 +63,15 @@ ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollInterv
     return settings;
 }
 
-// The headless console or the window; nothing, after saying why, when no window opens.
+// The headless console or the window; a failure when no window opens.
 // `running` is the console once the run has begun, for the window's questions about it.
-std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramInfo& info,
-                                     const Messages& messages, HeadlessBackend*& headless,
-                                     const Console* const& running) {
+Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const ProgramInfo& info,
+                                             const Messages& messages, HeadlessBackend*& headless,
+                                             const Console* const& running) {
     if (options.headless) {
         auto owned = std::make_unique<HeadlessBackend>();
         headless = owned.get();
-        return owned;
+        return std::unique_ptr<Backend>(std::move(owned));
     }
     WindowOptions window;
     window.programName = messages.programName;
@@ -102,20 +96,23 @@ std::unique_ptr<Backend> openBackend(const CommandLine& options, const ProgramIn
     closeOwnConsole();
     std::string error;
     std::unique_ptr<Backend> opened = openWindowBackend(window, error);
-    if (!opened) messages.say(error);
+    if (!opened) return Failure{kExitFileOrDisplay, error};
     return opened;
 }
 
 // The exit code of a run that ended: 1 when an output or the display failed, else the
-// signal's code when one ended it, else 0.
-int exitCodeOfRun(const std::vector<std::string>& outputErrors, const Backend& backend,
+// signal's code when one ended it (an output that gave up on its reader then is named), else 0.
+int exitCodeOfRun(const std::vector<Failure>& outputFailures, const Backend& backend,
                   const Messages& messages) {
-    bool failed = !outputErrors.empty();
+    bool failed = false;
     if (const std::string fault = backend.failure(); !fault.empty()) {
         messages.say(fault);
         failed = true;
     }
-    for (const std::string& error : outputErrors) messages.say(error);
+    for (const Failure& failure : outputFailures) {
+        messages.fail(failure);
+        failed = failed || failure.exitCode == kExitFileOrDisplay;
+    }
     if (failed) return kExitFileOrDisplay;
     if (const int signalNumber = stopRequest(); signalNumber != 0) {
         return exitStatusOfSignal(signalNumber);
@@ -129,12 +126,12 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(Console&)>& program) {
     const Messages messages{std::string(info.name)};
     const std::vector<std::string> arguments = startProgram(argc, argv);
-    const CommandLineParse parsed = readCommandLine(arguments);
-    if (!parsed.commandLine) {
-        messages.say(parsed.error + "; try \"" + messages.programName + " --help\"");
-        return kExitBadInput;
+    const Result<CommandLine> parsed = readCommandLine(arguments);
+    if (!parsed) {
+        messages.say(parsed.failure().message + "; try \"" + messages.programName + " --help\"");
+        return parsed.failure().exitCode;
     }
-    const CommandLine& options = *parsed.commandLine;
+    const CommandLine& options = *parsed;
     if (options.help || options.version) {
         std::fputs((options.help ? helpText(info) : versionText(info)).c_str(), stdout);
         return kExitDone;
@@ -143,26 +140,21 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
     // From here on a signal ends the run in order, with its outputs written.
     const StopSignals signals;
     ConsoleSettings settings = consoleSettingsFor(options, info.idlePassSeconds);
-    if (const int code = loadKeys(options, settings, messages); code != kExitDone) {
-        return stopRequest() != 0 ? exitStatusOfSignal(stopRequest()) : code;
-    }
+    if (const Failure failure = loadKeys(options, settings)) return messages.fail(failure);
     // Every output is checked before the run, so a long session is never lost at its end.
     RunOutputs outputs;
-    std::string error;
-    if (const int code = outputs.prepare(options, error); code != kExitDone) {
-        if (stopRequest() != 0) return exitStatusOfSignal(stopRequest());
-        messages.say(error);
-        return code;
-    }
+    if (const Failure failure = outputs.prepare(options)) return messages.fail(failure);
+    for (const std::string& note : outputs.notes()) messages.say(note);
     HeadlessBackend* headless = nullptr;
     const Console* running = nullptr;
-    const std::unique_ptr<Backend> backend =
+    Result<std::unique_ptr<Backend>> opened =
         openBackend(options, info, messages, headless, running);
-    if (!backend) return kExitFileOrDisplay;
+    if (!opened) return messages.fail(opened.failure());
+    const std::unique_ptr<Backend> backend = std::move(*opened);
 
     Console console(*backend, std::move(settings));
     running = &console;
-    outputs.attach(console, headless);
+    outputs.attach(console, headless, headless == nullptr ? backend.get() : nullptr);
     program(console);
     return exitCodeOfRun(outputs.finish(console), *backend, messages);
 }

@@ -12,6 +12,6 @@
 // code: 0 done; 1 an input could not be read, an output could not be written or the display
 // failed or was lost; 2 a bad command line, key text or recording, a recording beyond its
 // limits, or outputs that would overwrite each other or the recording played; 128 + the
-// signal's number when SIGINT, SIGTERM or SIGHUP ended the run (its outputs written).
+// signal's number when SIGINT, SIGTERM, SIGHUP or SIGQUIT ended the run (its outputs written).
 int runProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(Console&)>& program);

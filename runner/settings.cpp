@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "runner/settings_folder.h"
+#include "runner/text_values.h"
 #include "services/atomic_file.h"
 
 namespace {
@@ -28,20 +29,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::optional<int> number(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, fault] = std::from_chars(text.data(), end, value);
-    if (text.empty() || fault != std::errc() || stop != end || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<bool> yesOrNo(std::string_view text) {
     if (text == "yes") return true;
     if (text == "no") return false;
@@ -57,14 +44,14 @@ struct SettingsKey {
 };
 
 std::string_view readWidth(std::string_view value, WindowState& settings) {
-    const std::optional<int> px = number(value, 1, kMaxWindowPx);
+    const std::optional<int> px = parseNumber(value, 1, kMaxWindowPx);
     if (!px) return "a number of pixels from 1 to 16384";
     settings.width = *px;
     return {};
 }
 
 std::string_view readHeight(std::string_view value, WindowState& settings) {
-    const std::optional<int> px = number(value, 1, kMaxWindowPx);
+    const std::optional<int> px = parseNumber(value, 1, kMaxWindowPx);
     if (!px) return "a number of pixels from 1 to 16384";
     settings.height = *px;
     return {};
@@ -78,7 +65,7 @@ std::string_view readFullscreen(std::string_view value, WindowState& settings) {
 }
 
 std::string_view readVolume(std::string_view value, WindowState& settings) {
-    const std::optional<int> percent = number(value, 0, 100);
+    const std::optional<int> percent = parseNumber(value, 0, 100);
     if (!percent) return "a percentage from 0 to 100";
     settings.volumePercent = *percent;
     return {};

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-// While it lives, SIGINT, SIGTERM and SIGHUP ask the run to stop (see services/stop_request.h)
-// instead of killing the program, so a run ended by Ctrl+C, `kill` or a closed terminal writes
-// its outputs as closing the window does; SIGPIPE is ignored, so a reader of a trace that
-// goes away is a write error. The handlers before it are restored at its end. On Windows,
-// Ctrl+C and Ctrl+Break ask as SIGINT does, closing the console as SIGHUP, logging off or
-// shutting down as SIGTERM, with the same exit codes.
+// While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop (see
+// services/stop_request.h) instead of killing the program, so a run ended by Ctrl+C, Ctrl+\,
+// `kill` or a closed terminal writes its outputs as closing the window does; SIGPIPE is
+// ignored, so a reader of a trace that goes away is a write error. The handlers before it are
+// restored at its end. On Windows, Ctrl+C and Ctrl+Break ask as SIGINT does, closing the
+// console as SIGHUP, logging off or shutting down as SIGTERM, with the same exit codes.
 class StopSignals {
   public:
     StopSignals();
@@ -21,7 +21,8 @@ class StopSignals {
 };
 
 // The exit status of a run that `signalNumber` ended: 128 + the number, as a shell reports a
-// program it killed (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
+// program it killed (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131
+// SIGQUIT).
 inline int exitStatusOfSignal(int signalNumber) {
     return 128 + signalNumber;
 }

@@ -1,15 +1,23 @@
 #include "services/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+
+#include "services/small_file.h"
+#include "services/stop_request.h"
 
 #ifndef RENAME_NOREPLACE
 // The browser build's libc (Emscripten's) has no renameat2. Its file system has one thread, so
@@ -33,9 +41,27 @@ constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 // The temporary's name keeps this much of the file's name, so a name near the system's limit
 // still has room for the rest.
 constexpr std::size_t kNameKeptInTemporary = 32;
+constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
+constexpr std::size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
+// A temporary of ours this old is left from an earlier run (a run's own temporary is touched
+// at every write).
+constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
+// One round of waiting for a FIFO's reader; a signal ends it sooner.
+constexpr int kWaitRoundMs = 20;
+// The inode flags (FS_IOC_GETFLAGS, linux/fs.h) that forbid replacing a file.
+constexpr unsigned long kGetInodeFlags = _IOR('f', 1, long);
+constexpr long kAppendOnlyFlag = 0x20;
+constexpr long kImmutableFlag = 0x10;
+// The capability to delete another user's file in a sticky folder (linux/capability.h).
+constexpr int kCapFowner = 3;
 
 std::string cannotWrite(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Names that stand for a descriptor the program already has (the shell's redirections):
@@ -66,9 +92,23 @@ std::string resolvedFolder(const std::string& folder) {
     return result;
 }
 
-// Makes and removes a file in `folder`: 0 if a temporary can be made there, else errno.
-int probeFolder(const std::string& folder) {
-    std::string name = folder + "/.morvax-probe-XXXXXX";
+// The pattern mkostemp fills in for the file `file`.
+std::string temporaryPattern(const std::string& file) {
+    return folderOf(file) + "/." + nameOf(file).substr(0, kNameKeptInTemporary) +
+           std::string(kTemporaryMark) + std::string(kTemporaryRandomChars, 'X');
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || name.size() < kTemporaryMark.size() + kTemporaryRandomChars) {
+        return false;
+    }
+    return name.substr(name.size() - kTemporaryRandomChars - kTemporaryMark.size(),
+                       kTemporaryMark.size()) == kTemporaryMark;
+}
+
+// Makes and removes a temporary for `file` in its folder: 0 if one can be made, else errno.
+int probeFolder(const std::string& file) {
+    std::string name = temporaryPattern(file);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     ::close(fd);
@@ -76,17 +116,48 @@ int probeFolder(const std::string& folder) {
     return 0;
 }
 
-// Writes all of `bytes` to `fd`, through interruptions; 0 or errno.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+// The inode flags of `path` (0 when they cannot be read: not every file system has them).
+long inodeFlags(const std::string& path, bool folder) {
+    const int fd = ::open(
+        path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return 0;
+    long flags = 0;
+    if (::ioctl(fd, kGetInodeFlags, &flags) != 0) flags = 0;
+    ::close(fd);
+    return flags;
+}
+
+// True when this process may delete another user's file in a sticky folder (root may).
+bool mayOverrideSticky() {
+    const SmallFileRead status = readSmallFile("/proc/self/status", 16 * 1024);
+    if (!status.text) return ::geteuid() == 0;
+    const std::size_t at = status.text->find("\nCapEff:");
+    if (at == std::string::npos) return ::geteuid() == 0;
+    const unsigned long long capabilities =
+        std::strtoull(status.text->c_str() + at + 8, nullptr, 16);
+    return (capabilities >> kCapFowner & 1u) != 0;
+}
+
+// Why renaming over the existing regular file `file` (as `info`) would be refused by the
+// rules of its folder, or "" when it would not.
+std::string whyNotReplaceable(const std::string& file, const struct stat& info) {
+    const std::string folder = folderOf(file);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0) return {};
+    if ((folderInfo.st_mode & S_ISVTX) != 0 && info.st_uid != ::geteuid() &&
+        folderInfo.st_uid != ::geteuid() && !mayOverrideSticky()) {
+        return "another user's file in a sticky folder";
     }
-    return 0;
+    if ((inodeFlags(folder, true) & (kAppendOnlyFlag | kImmutableFlag)) != 0) {
+        return "its folder is append-only";
+    }
+    return {};
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 // Renames without replacing: fails with EEXIST if `to` exists.
@@ -97,12 +168,6 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
     ::unlink(from.c_str());
     return 0;
-}
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 }  // namespace
@@ -149,15 +214,25 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         target.device = info.st_dev;
         target.inode = info.st_ino;
         target.writeThrough = !S_ISREG(info.st_mode);
+        // An append-only file can be neither replaced nor emptied.
+        if (!target.writeThrough && (inodeFlags(current, false) & kAppendOnlyFlag) != 0) {
+            return cannotWrite(path, EPERM);
+        }
     } else {
         struct stat folderInfo {};
         if (::stat(folder.c_str(), &folderInfo) != 0) return cannotWrite(path, errno);
         if (!S_ISDIR(folderInfo.st_mode)) return cannotWrite(path, ENOTDIR);
     }
-    if (!target.writeThrough) {
-        if (const int error = probeFolder(folder); error != 0) return cannotWrite(path, error);
-    }
     target.file = resolvedFolder(folder) + "/" + nameOf(current);
+    if (target.writeThrough) return {};
+    if (const int error = probeFolder(target.file); error != 0) {
+        if (!target.exists || (error != EACCES && error != EPERM)) return cannotWrite(path, error);
+        target.inPlace = true;
+        target.inPlaceWhy = "its folder takes no new file";
+    } else if (target.exists) {
+        target.inPlaceWhy = whyNotReplaceable(target.file, info);
+        target.inPlace = !target.inPlaceWhy.empty();
+    }
     return {};
 }
 
@@ -172,83 +247,161 @@ bool outputIsFile(const OutputTarget& target, const std::string& path) {
            info.st_ino == target.inode;
 }
 
+void removeStaleTemporaries(const std::string& file) {
+    const std::string folder = folderOf(file);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const std::time_t staleBefore = std::time(nullptr) - kStaleTemporarySeconds;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_mtime < staleBefore) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+}
+
+void AtomicFile::fail(int error) {
+    if (!fault_.empty()) return;
+    fault_ = std::strerror(error);
+    commitErrno_ = error;
+}
+
+// One short wait for a FIFO's reader (to open it, or to make room in it when `fd` is open):
+// false when it is time to give up. `sinceSeconds` is when the reader last took something, or
+// when the wait began.
+bool AtomicFile::keepWaiting(double sinceSeconds, int fd) {
+    pollfd room{fd, POLLOUT, 0};
+    if (pump_ && !pumpEnded_) {
+        pumpEnded_ = !pump_();
+        if (fd >= 0) ::poll(&room, 1, 0);
+    } else {
+        ::poll(&room, fd >= 0 ? 1 : 0, kWaitRoundMs);  // a signal ends it at once
+    }
+    const bool stopAsked = stopRequest() != 0 || pumpEnded_;
+    return !stopAsked || steadySeconds() - sinceSeconds < kStallSeconds;
+}
+
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     abandon();
-    OutputTarget target;
-    if (std::string error = checkOutputTarget(path, target); !error.empty()) return error;
     path_ = path;
-    file_ = target.file;
     replaceExisting_ = replaceExisting;
     fault_.clear();
     buffer_.clear();
     commitErrno_ = 0;
+    stopped_ = false;
+    pumpEnded_ = false;
+    OutputTarget target;
+    if (!replaceExisting) {
+        // A name that is taken, by a link too, is not ours: the file is never written there.
+        struct stat info {};
+        commitErrno_ = ::lstat(path.c_str(), &info) == 0 ? EEXIST : errno;
+        if (commitErrno_ != ENOENT) return cannotWrite(path, commitErrno_);
+        commitErrno_ = 0;
+    }
+    if (std::string error = checkOutputTarget(path, target); !error.empty()) return error;
+    file_ = target.file;
+    if (!replaceExisting) file_ = resolvedFolder(folderOf(path)) + "/" + nameOf(path);
+    toReader_ = target.writeThrough;
+    regular_ = !target.writeThrough;
     if (target.writeThrough) {
+        // Not blocking: a FIFO without a reader is waited for here, in rounds that a stop ends.
         // Appending keeps what the shell's own redirection of a descriptor wrote before.
-        do {
-            fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR);
+        const double since = steadySeconds();
+        while (true) {
+            fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd_ >= 0) break;
+            if (errno != ENXIO && errno != EINTR) return cannotWrite(path_, errno);
+            if (!keepWaiting(since, -1)) {
+                stopped_ = true;
+                commitErrno_ = EINTR;
+                return "cannot write " + path_ + ": stopped while waiting for a reader";
+            }
+        }
+        return {};
+    }
+    if (target.inPlace) {
+        fd_ = ::open(file_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) return cannotWrite(path_, errno);
         return {};
     }
-    const std::string name = nameOf(file_);
-    temporary_ = folderOf(file_) + "/." + name.substr(0, kNameKeptInTemporary) + ".tmp-XXXXXX";
+    temporary_ = temporaryPattern(file_);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
         temporary_.clear();
         return cannotWrite(path_, error);
     }
-    // The new file gets the old one's mode (and owner, where allowed), or the usual new mode.
+    // The new file gets the old one's owner, where allowed, and then its mode: a change of
+    // owner clears the set-user-ID bit, so the mode comes second.
     struct stat old {};
     if (target.exists && ::stat(file_.c_str(), &old) == 0) {
-        ::fchmod(fd_, old.st_mode & 07777);
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
             // Not ours to give away: the file stays the writer's, as a copy would.
         }
+        ::fchmod(fd_, old.st_mode & 07777);
     } else {
         ::fchmod(fd_, 0666 & ~currentUmask());
     }
     return {};
 }
 
-void AtomicFile::write(std::string_view bytes) {
-    if (fd_ < 0 || !fault_.empty()) return;
+bool AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0 || !fault_.empty()) return fault_.empty();
     buffer_.append(bytes);
     // A device or FIFO gets each line as it comes, so its reader follows the run live (the
     // page shows the trace in its console that way).
-    const bool lineForReader = temporary_.empty() && bytes.ends_with('\n');
-    if (buffer_.size() >= kBufferBytes || lineForReader) flushBuffer();
+    const bool lineForReader = toReader_ && bytes.ends_with('\n');
+    if (buffer_.size() >= kBufferBytes || lineForReader) {
+        // With a pump, what the reader cannot take yet waits here, up to a limit.
+        flushBuffer(pump_ && buffer_.size() < kMaxPendingBytes);
+    }
+    return fault_.empty();
 }
 
-void AtomicFile::flushBuffer() {
-    if (const int error = writeAll(fd_, buffer_); error != 0 && fault_.empty()) {
-        fault_ = std::strerror(error);
-        commitErrno_ = error;
+// Writes out the buffer; with `mayKeep`, what a FIFO has no room for stays in it. False on a
+// fault (kept in fault_).
+bool AtomicFile::flushBuffer(bool mayKeep) {
+    std::size_t done = 0;
+    double since = steadySeconds();
+    while (done < buffer_.size()) {
+        const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            since = steadySeconds();
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            fail(errno);
+            break;
+        }
+        if (written < 0 && errno == EAGAIN && mayKeep) break;
+        if (!keepWaiting(since, fd_)) {
+            stopped_ = true;
+            fail(EINTR);
+            fault_ = "stopped while its reader was not reading";
+            break;
+        }
     }
-    buffer_.clear();
+    buffer_.erase(0, done);
+    if (!fault_.empty()) buffer_.clear();
+    return fault_.empty();
 }
 
 std::string AtomicFile::commit() {
     if (fd_ < 0) return fault_.empty() ? std::string() : "cannot write " + path_ + ": " + fault_;
-    if (fault_.empty()) flushBuffer();
-    if (fault_.empty() && !temporary_.empty() && ::fsync(fd_) != 0) {
-        commitErrno_ = errno;
-        fault_ = std::strerror(errno);
-    }
-    if (::close(fd_) != 0 && fault_.empty() && errno != EINTR) {
-        commitErrno_ = errno;
-        fault_ = std::strerror(errno);
-    }
+    if (fault_.empty()) flushBuffer(false);
+    if (fault_.empty() && regular_ && ::fsync(fd_) != 0) fail(errno);
+    if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;
     if (!temporary_.empty()) {
         if (fault_.empty()) {
             const int error = replaceExisting_
                                   ? (::rename(temporary_.c_str(), file_.c_str()) == 0 ? 0 : errno)
                                   : renameNoReplace(temporary_, file_);
-            if (error != 0) {
-                commitErrno_ = error;
-                fault_ = std::strerror(error);
-            }
+            if (error != 0) fail(error);
         }
         if (!fault_.empty()) ::unlink(temporary_.c_str());
         temporary_.clear();
@@ -266,8 +419,10 @@ void AtomicFile::abandon() {
     buffer_.clear();
 }
 
-std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::string writeFileAtomically(const std::string& path, std::string_view bytes,
+                                std::function<bool()> waitPump) {
     AtomicFile file;
+    file.setWaitPump(std::move(waitPump));
     if (std::string error = file.open(path); !error.empty()) return error;
     file.write(bytes);
     return file.commit();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "services/atomic_file.h"
 #include "services/wide_text.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 // The temporary's name keeps this much of the file's name, so a long name still has room.
 constexpr std::size_t kNameKeptInTemporary = 32;
+// A temporary's name: "." NAME kTemporaryMark and six characters, as on Linux.
+constexpr const char* kTemporaryMark = ".morvax-tmp-";
+constexpr std::size_t kTemporaryRandomChars = 6;
+// A temporary of ours this old is left from an earlier run.
+constexpr ULONGLONG kStaleTemporarySeconds = 24 * 60 * 60;
 // New names are tried this often before giving up on a folder.
 constexpr int kTemporaryTries = 100;
 
@@ -255,6 +261,32 @@ bool outputIsFile(const OutputTarget& target, const std::string& path) {
     return known && played.device == target.device && played.inode == target.inode;
 }
 
+void removeStaleTemporaries(const std::string& file) {
+    const std::string folder = folderOf(fullPath(file));
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = FindFirstFileW(widened(joined(folder, "*")).c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime{};
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& time) {
+        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    constexpr ULONGLONG kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+    do {
+        const std::string name = narrowed(found.cFileName);
+        const std::string_view mark = kTemporaryMark;
+        const bool ours = name.starts_with('.') &&
+                          name.size() >= mark.size() + kTemporaryRandomChars &&
+                          name.compare(name.size() - kTemporaryRandomChars - mark.size(),
+                                       mark.size(), mark) == 0;
+        if (ours && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            ticks(nowTime) - ticks(found.ftLastWriteTime) > kStaleTemporarySeconds * kTicksPerSecond) {
+            DeleteFileW(widened(joined(folder, name)).c_str());
+        }
+    } while (FindNextFileW(listing, &found));
+    FindClose(listing);
+}
+
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     abandon();
     OutputTarget target;
@@ -283,7 +315,7 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     const std::string name = nameOf(file_);
     DWORD error = 0;
     const HANDLE handle =
-        createUnique(folderOf(file_), "." + name.substr(0, kNameKeptInTemporary) + ".tmp-",
+        createUnique(folderOf(file_), "." + name.substr(0, kNameKeptInTemporary) + kTemporaryMark,
                      temporary_, 0, error);
     if (handle == INVALID_HANDLE_VALUE) return cannotWrite(path_, errnoOf(error));
     fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -296,25 +328,29 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     return {};
 }
 
-void AtomicFile::write(std::string_view bytes) {
-    if (fd_ < 0 || !fault_.empty()) return;
+bool AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0 || !fault_.empty()) return fault_.empty();
     buffer_.append(bytes);
     // A device or pipe gets each line as it comes, so its reader follows the run live.
     const bool lineForReader = temporary_.empty() && bytes.ends_with('\n');
-    if (buffer_.size() >= kBufferBytes || lineForReader) flushBuffer();
+    if (buffer_.size() >= kBufferBytes || lineForReader) flushBuffer(false);
+    return fault_.empty();
 }
 
-void AtomicFile::flushBuffer() {
+// Windows' pipes and devices are written blocking here: the stop-aware wait of the Linux
+// writer (setWaitPump, kStallSeconds) is not built on Windows yet.
+bool AtomicFile::flushBuffer(bool) {
     if (const int error = writeAll(fd_, buffer_); error != 0 && fault_.empty()) {
         fault_ = std::strerror(error);
         commitErrno_ = error;
     }
     buffer_.clear();
+    return fault_.empty();
 }
 
 std::string AtomicFile::commit() {
     if (fd_ < 0) return fault_.empty() ? std::string() : "cannot write " + path_ + ": " + fault_;
-    if (fault_.empty()) flushBuffer();
+    if (fault_.empty()) flushBuffer(false);
     // _commit is FlushFileBuffers: the bytes are on the disk before the name is.
     if (fault_.empty() && !temporary_.empty() && ::_commit(fd_) != 0) {
         commitErrno_ = errno;
@@ -350,8 +386,10 @@ void AtomicFile::abandon() {
     buffer_.clear();
 }
 
-std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::string writeFileAtomically(const std::string& path, std::string_view bytes,
+                                std::function<bool()> waitPump) {
     AtomicFile file;
+    file.setWaitPump(std::move(waitPump));
     if (std::string error = file.open(path); !error.empty()) return error;
     file.write(bytes);
     return file.commit();

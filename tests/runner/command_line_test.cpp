@@ -10,14 +10,14 @@
 
 namespace {
 
-CommandLineParse parse(const std::vector<std::string_view>& args) {
+Result<CommandLine> parse(const std::vector<std::string_view>& args) {
     return parseCommandLine(args);
 }
 
 TEST(CommandLine, NoOptionsOpensAWindowWithDefaults) {
-    const CommandLineParse parsed = parse({});
-    ASSERT_TRUE(parsed.commandLine) << parsed.error;
-    const CommandLine& line = *parsed.commandLine;
+    const Result<CommandLine> parsed = parse({});
+    ASSERT_TRUE(parsed) << parsed.failure().message;
+    const CommandLine& line = *parsed;
     EXPECT_FALSE(line.help);
     EXPECT_FALSE(line.headless);
     EXPECT_FALSE(line.keys);
@@ -31,11 +31,11 @@ TEST(CommandLine, NoOptionsOpensAWindowWithDefaults) {
 }
 
 TEST(CommandLine, HeadlessRunTakesAllItsValues) {
-    const CommandLineParse parsed =
+    const Result<CommandLine> parsed =
         parse({"--headless", "--keys", "--help", "--settle", "7", "--screenshot", "a.png",
                "--frames", "dir", "--trace", "t.txt"});
-    ASSERT_TRUE(parsed.commandLine) << parsed.error;
-    const CommandLine& line = *parsed.commandLine;
+    ASSERT_TRUE(parsed) << parsed.failure().message;
+    const CommandLine& line = *parsed;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.keys, "--help");  // a key text may look like an option
     EXPECT_FALSE(line.help);
@@ -46,16 +46,16 @@ TEST(CommandLine, HeadlessRunTakesAllItsValues) {
 }
 
 TEST(CommandLine, WindowRunTakesAllItsValues) {
-    const CommandLineParse parsed =
+    const Result<CommandLine> parsed =
         parse({"--scale", "8", "--fullscreen", "--mute", "--no-settings", "--record", "r.txt",
                "--trace", "t.txt"});
-    ASSERT_TRUE(parsed.commandLine) << parsed.error;
-    EXPECT_EQ(parsed.commandLine->scale, 8);
-    EXPECT_TRUE(parsed.commandLine->fullscreen);
-    EXPECT_TRUE(parsed.commandLine->mute);
-    EXPECT_TRUE(parsed.commandLine->noSettings);
-    EXPECT_EQ(parsed.commandLine->recordPath, "r.txt");
-    EXPECT_EQ(parsed.commandLine->tracePath, "t.txt");
+    ASSERT_TRUE(parsed) << parsed.failure().message;
+    EXPECT_EQ(parsed->scale, 8);
+    EXPECT_TRUE(parsed->fullscreen);
+    EXPECT_TRUE(parsed->mute);
+    EXPECT_TRUE(parsed->noSettings);
+    EXPECT_EQ(parsed->recordPath, "r.txt");
+    EXPECT_EQ(parsed->tracePath, "t.txt");
 }
 
 // Every option that takes a value takes it as the next argument or after "=", the same way.
@@ -78,12 +78,12 @@ TEST(CommandLine, ValueFollowsAsNextArgumentOrAfterEquals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.joined.back()));
-        const CommandLineParse separate = parse(c.separate);
-        const CommandLineParse joined = parse(c.joined);
-        ASSERT_TRUE(separate.commandLine) << separate.error;
-        ASSERT_TRUE(joined.commandLine) << joined.error;
-        const CommandLine& a = *separate.commandLine;
-        const CommandLine& b = *joined.commandLine;
+        const Result<CommandLine> separate = parse(c.separate);
+        const Result<CommandLine> joined = parse(c.joined);
+        ASSERT_TRUE(separate) << separate.failure().message;
+        ASSERT_TRUE(joined) << joined.failure().message;
+        const CommandLine& a = *separate;
+        const CommandLine& b = *joined;
         EXPECT_EQ(a.scale, b.scale);
         EXPECT_EQ(a.recordPath, b.recordPath);
         EXPECT_EQ(a.playPath, b.playPath);
@@ -93,9 +93,9 @@ TEST(CommandLine, ValueFollowsAsNextArgumentOrAfterEquals) {
         EXPECT_EQ(a.screenshot, b.screenshot);
         EXPECT_EQ(a.framesDir, b.framesDir);
     }
-    EXPECT_EQ(parse({"--record=a=b.rec"}).commandLine->recordPath, "a=b.rec");
-    EXPECT_EQ(parse({"--headless", "--keys=--x=y"}).commandLine->keys, "--x=y");
-    EXPECT_EQ(parse({"--scale=3"}).commandLine->scale, 3);
+    EXPECT_EQ(parse({"--record=a=b.rec"})->recordPath, "a=b.rec");
+    EXPECT_EQ(parse({"--headless", "--keys=--x=y"})->keys, "--x=y");
+    EXPECT_EQ(parse({"--scale=3"})->scale, 3);
 }
 
 TEST(CommandLine, ShortAndLongHelpAndVersion) {
@@ -108,10 +108,10 @@ TEST(CommandLine, ShortAndLongHelpAndVersion) {
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(std::string(args.back()));
-        const CommandLineParse parsed = parse(args);
-        ASSERT_TRUE(parsed.commandLine) << parsed.error;
-        EXPECT_EQ(parsed.commandLine->help, expected.first);
-        EXPECT_EQ(parsed.commandLine->version, expected.second);
+        const Result<CommandLine> parsed = parse(args);
+        ASSERT_TRUE(parsed) << parsed.failure().message;
+        EXPECT_EQ(parsed->help, expected.first);
+        EXPECT_EQ(parsed->version, expected.second);
     }
 }
 
@@ -119,18 +119,18 @@ TEST(CommandLine, PlayWorksWithAndWithoutAWindow) {
     for (const bool headless : {false, true}) {
         std::vector<std::string_view> args = {"--play", "game.rec"};
         if (headless) args.emplace_back("--headless");
-        const CommandLineParse parsed = parse(args);
-        ASSERT_TRUE(parsed.commandLine) << parsed.error;
-        EXPECT_EQ(parsed.commandLine->playPath, "game.rec");
-        EXPECT_EQ(parsed.commandLine->headless, headless);
+        const Result<CommandLine> parsed = parse(args);
+        ASSERT_TRUE(parsed) << parsed.failure().message;
+        EXPECT_EQ(parsed->playPath, "game.rec");
+        EXPECT_EQ(parsed->headless, headless);
     }
 }
 
 TEST(CommandLine, HelpWinsOverEverythingButUnknownOptions) {
-    const CommandLineParse parsed = parse({"--headless", "--record", "r", "--help"});
-    ASSERT_TRUE(parsed.commandLine) << parsed.error;
-    EXPECT_TRUE(parsed.commandLine->help);
-    EXPECT_FALSE(parse({"--help", "--bogus"}).commandLine);
+    const Result<CommandLine> parsed = parse({"--headless", "--record", "r", "--help"});
+    ASSERT_TRUE(parsed) << parsed.failure().message;
+    EXPECT_TRUE(parsed->help);
+    EXPECT_FALSE(parse({"--help", "--bogus"}));
 }
 
 struct BadCase {
@@ -141,10 +141,11 @@ struct BadCase {
 class BadCommandLine : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLine, IsRefusedWithOneLineNamingIt) {
-    const CommandLineParse parsed = parse(GetParam().args);
-    EXPECT_FALSE(parsed.commandLine);
-    EXPECT_EQ(parsed.error, GetParam().error);
-    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    const Result<CommandLine> parsed = parse(GetParam().args);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.failure().exitCode, 2);
+    EXPECT_EQ(parsed.failure().message, GetParam().error);
+    EXPECT_EQ(parsed.failure().message.find('\n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,18 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--scale=x", "2"}, "--scale needs a number from 1 to 8, not \"x\""},
         BadCase{{"--scale=2", "--scale", "2"}, "--scale given twice"},
         BadCase{{"--trace="}, "--trace needs a file name"},
-        BadCase{{"--headless", "--settle="}, "--settle needs a number of at least 1, not \"\""},
+        BadCase{{"--headless", "--settle="},
+                "--settle needs a number from 1 to 1000000000, not \"\""},
         BadCase{{"game.rec"}, "unexpected argument \"game.rec\""},
         BadCase{{"--headless", "--keys"}, "--keys needs a key text"},
         BadCase{{"--headless", "--settle"}, "--settle needs a number"},
         BadCase{{"--headless", "--settle", "0"},
-                "--settle needs a number of at least 1, not \"0\""},
+                "--settle needs a number from 1 to 1000000000, not \"0\""},
         BadCase{{"--headless", "--settle", "5x"},
-                "--settle needs a number of at least 1, not \"5x\""},
+                "--settle needs a number from 1 to 1000000000, not \"5x\""},
         BadCase{{"--headless", "--settle", "-3"},
-                "--settle needs a number of at least 1, not \"-3\""},
+                "--settle needs a number from 1 to 1000000000, not \"-3\""},
         BadCase{{"--headless", "--settle", "99999999999"},
-                "--settle needs a number of at least 1, not \"99999999999\""},
+                "--settle needs a number from 1 to 1000000000, not \"99999999999\""},
+        BadCase{{"--headless", "--settle", "2000000000"},
+                "--settle needs a number from 1 to 1000000000, not \"2000000000\""},
+        // What the terminal would take as a command is shown, never sent to it.
+        BadCase{{"--\x1b[2J\x07"}, "unknown option \"--\\x1B[2J\\x07\""},
+        BadCase{{"a\"b\\"}, "unexpected argument \"a\\\"b\\\\\""},
         BadCase{{"--scale"}, "--scale needs a number"},
         BadCase{{"--scale", "0"}, "--scale needs a number from 1 to 8, not \"0\""},
         BadCase{{"--scale", "9"}, "--scale needs a number from 1 to 8, not \"9\""},

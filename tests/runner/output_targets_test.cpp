@@ -193,7 +193,18 @@ TEST_F(OutputTargets, EveryTargetForEveryOutputIsWrittenThroughReplacedOrRefused
          [](const fs::path&, const std::string& path, const OptionInfo&) {
              return std::vector<std::string>{"--play", path};
          },
-         {E::Refused2, E::Refused2, E::Refused2, E::Refused1}},
+         {E::Refused2, E::Refused2, E::Refused2, E::Refused2}},
+        // The played recording named as a frame would be replaced by the first frame.
+        {"recording named as frame 1",
+         [](const fs::path& d) {
+             fs::create_directory(d / "frames");
+             std::ofstream(d / "frames" / "000001.png") << "# morvax key recording\n+0 x\n";
+             return (d / "frames" / "000001.png").string();
+         },
+         [](const fs::path& d, const std::string&, const OptionInfo&) {
+             return std::vector<std::string>{"--play", (d / "frames" / "000001.png").string()};
+         },
+         {E::Refused2, E::Refused2, E::Refused2, E::Refused2}},
     };
 
     for (const Target& target : targets) {
@@ -208,6 +219,9 @@ TEST_F(OutputTargets, EveryTargetForEveryOutputIsWrittenThroughReplacedOrRefused
             // --frames takes a folder: its symlink case names the link to a folder.
             if (info.option == Option::Frames && target.name == "symlink") {
                 path = (dir / "dir-link").string();
+            }
+            if (info.option == Option::Frames && target.name == "recording named as frame 1") {
+                path = (dir / "frames").string();
             }
             const std::vector<std::string> before = listing(dir);
             const std::string textBefore = fs::is_regular_file(path) ? fileText(path) : "";

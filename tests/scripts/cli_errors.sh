@@ -16,7 +16,7 @@ for program in "$morvax" "$lesen"; do
         grep -q "^  F11, Alt+Enter  *fullscreen" "$work/out" || fail "$name $help: no window keys"
         [ -s "$work/err" ] && fail "$name $help wrote to stderr"
         grep -q "64 MiB, 16777216 keys" "$work/out" || fail "$name $help: no recording limits"
-        grep -q "130, 143, 129 when SIGINT" "$work/out" || fail "$name $help: no signal codes"
+        grep -q "130, 143, 129, 131 when SIGINT" "$work/out" || fail "$name $help: no signal codes"
     done
 done
 
@@ -32,7 +32,7 @@ expect 2 'morvax: unexpected argument "file"; try "morvax --help"' "$morvax" fil
 expect 2 'lesen: --keys needs --headless; try "lesen --help"' "$lesen" --keys x
 expect 2 'lesen: --scale needs a number from 1 to 8, not "9"; try "lesen --help"' "$lesen" --scale=9
 expect 2 'lesen: --mute takes no value; try "lesen --help"' "$lesen" --mute=1
-expect 2 'lesen: --settle needs a number of at least 1, not "0"; try "lesen --help"' \
+expect 2 'lesen: --settle needs a number from 1 to 1000000000, not "0"; try "lesen --help"' \
     "$lesen" --headless --settle 0
 expect 2 'lesen: --record needs a window (not --headless); try "lesen --help"' \
     "$lesen" --headless --record "$work/r"

@@ -36,7 +36,7 @@ grep -qx 'title' "$work/keys.txt" || fail "the keys did not reach the title"
 cmp -s "$work/keys.txt" "$work/play.txt" || fail "the recording gave another trace"
 cmp -s "$work/title-keys.png" "$work/title-play.png" || fail "the recording gave another screen"
 
-left="$(find "$work" -name '*.tmp')"
+left="$(find "$work" -name '*.tmp' -o -name '.*.morvax-tmp-*')"
 [ -z "$left" ] || fail "temporary files left: $left"
 
 finish "headless runs wrote their outputs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
-# SIGINT, SIGTERM and SIGHUP headless and in a window (exit 130, 143, 129), a lost X connection,
-# by the server's end or by the client being killed as a window manager does, and the window
+# SIGINT, SIGTERM, SIGHUP and SIGQUIT headless and in a window (exit 130, 143, 129, 131), a lost
+# X connection, by the server's end or by the client being killed as a window manager does, and the window
 # destroyed by another client (exit 1 with one line). Each window case runs on a private X
 # server of its own.
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
@@ -29,8 +29,8 @@ no_temporaries() {
 "$lesen" --version >/dev/null  # the programs exist
 "$morvax" --headless --keys xxxx --screenshot "$work/title.png" 2>/dev/null ||
     fail "the title run failed"
-declare -A code=([INT]=130 [TERM]=143 [HUP]=129)
-for signal in INT TERM HUP; do
+declare -A code=([INT]=130 [TERM]=143 [HUP]=129 [QUIT]=131)
+for signal in INT TERM HUP QUIT; do
     dir="$work/headless-$signal"
     mkdir "$dir"
     "$morvax" --headless --keys xxxx --settle 1000000000 --trace "$dir/t.txt" \
@@ -103,13 +103,13 @@ window_case() {
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 }
-declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [windowkill]=1 [server]=1 [destroyed]=1)
+declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [QUIT]=131 [windowkill]=1 [server]=1 [destroyed]=1)
 declare -A said=([windowkill]="lost the connection to the display"
     [server]="lost the connection to the display" [destroyed]="the window was destroyed")
-endings="INT TERM HUP windowkill server destroyed"
+endings="INT TERM HUP QUIT windowkill server destroyed"
 [ -x "$(dirname "$morvax")/x_destroy_window" ] || {
     echo "note: x_destroy_window was not built (no Xlib); a destroyed window is not tried"
-    endings="INT TERM HUP windowkill server"
+    endings="INT TERM HUP QUIT windowkill server"
 }
 for ending in $endings; do
     dir="$work/window-$ending"
