@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
 # SIGINT, SIGTERM, SIGHUP and SIGQUIT headless and in a window (exit 130, 143, 129, 131), a lost
-# X connection, by the server's end or by the client being killed as a window manager does, and the window
-# destroyed by another client (exit 1 with one line). Each window case runs on a private X
-# server of its own.
+# X connection, by the server's end or by the client being killed as a window manager does, and
+# the window destroyed by another client (exit 1 with one line). Each window case runs on a
+# private X server of its own.
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"

@@ -10,15 +10,11 @@ if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
     echo "skipped: acting as two other users takes root and setpriv"
     exit 77
 fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+pid=""
+on_exit() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; }
 chmod 755 "$work"
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Two users that are not root and do not own the folder; no name is needed for either.
 owner=64101
@@ -36,6 +32,7 @@ chmod 1777 "$sticky"
 # The owner's file, which anyone may write.
 plant() {
     rm -f "$sticky/$1"
+    # shellcheck disable=SC2016  # $1 is the inner shell's
     as "$owner" sh -c 'echo "the owner" >"$1" && chmod 666 "$1"' sh "$sticky/$1"
 }
 
@@ -72,6 +69,7 @@ sleep 1
 kill -TERM "$pid"
 wait "$pid"
 status=$?
+pid=""
 if grep -q "cannot open a window" "$work/err"; then
     echo "note: no SDL dummy display; the window case is not tried"
 else
@@ -83,5 +81,4 @@ fi
 left="$(find "$sticky" -name '.*')"
 [ -z "$left" ] || fail "temporaries left: $left"
 
-[ "$failures" -eq 0 ] && echo "outputs that may not be replaced were written in place"
-exit $((failures > 0))
+finish "outputs that may not be replaced were written in place"
