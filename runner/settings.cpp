@@ -1,24 +1,31 @@
 #include "runner/settings.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "runner/settings_folder.h"
+#include "runner/settings_lock.h"
 #include "runner/text_values.h"
 #include "services/atomic_file.h"
+#include "services/small_file.h"
 
 namespace {
 
 constexpr std::string_view kFolder = "morvax";
 constexpr std::string_view kFileName = "settings.ini";
+constexpr std::string_view kHeader =
+    "# The window's settings, kept by morvax and lesen when they change.\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far more than the file ever holds; anything larger is not this file.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 constexpr int kMaxWindowPx = 16384;
 
 std::string_view trimmed(std::string_view text) {
@@ -29,72 +36,130 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// --- The file's lines, as both reading and changing it see them -------------------------
+
+struct SettingsLine {
+    enum class Kind { Other, Section, Entry, Malformed };  // Other: blank, or a comment
+    Kind kind = Kind::Other;
+    std::size_t begin = 0;  // the line in the text, without its line break
+    std::size_t end = 0;
+    std::string_view section;  // the section the line is in (a Section line's: its own)
+    std::string_view name;     // an Entry's name and value
+    std::string_view value;
+    std::string_view why;  // what is wrong with a Malformed line
+};
+
+// The lines of `text`, numbered from 1 by their place; a byte order mark before the first
+// line is not part of it.
+std::vector<SettingsLine> splitLines(std::string_view text) {
+    std::vector<SettingsLine> lines;
+    std::string_view section;
+    std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        SettingsLine line;
+        line.begin = start;
+        line.end = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        start = end + 1;
+        const std::string_view content = trimmed(text.substr(line.begin, line.end - line.begin));
+        if (content.empty() || content.front() == '#' || content.front() == ';') {
+            line.kind = SettingsLine::Kind::Other;
+        } else if (content.front() == '[') {
+            if (content.back() == ']') {
+                line.kind = SettingsLine::Kind::Section;
+                section = trimmed(content.substr(1, content.size() - 2));
+            } else {
+                line.kind = SettingsLine::Kind::Malformed;
+                line.why = "a section needs a closing \"]\"";
+                section = {};
+            }
+        } else if (const std::size_t equals = content.find('='); equals == std::string_view::npos) {
+            line.kind = SettingsLine::Kind::Malformed;
+            line.why = "expected \"name = value\"";
+        } else {
+            line.kind = SettingsLine::Kind::Entry;
+            line.name = trimmed(content.substr(0, equals));
+            line.value = trimmed(content.substr(equals + 1));
+        }
+        line.section = section;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// `text` with the key `name` of `section` set to `value`: its first line there is replaced,
+// or a line is added at the end of the section (the section at the end of the text).
+std::string withEntry(std::string text, std::string_view section, std::string_view name,
+                      const std::string& value) {
+    const std::vector<SettingsLine> lines = splitLines(text);
+    const std::string entry = std::string(name) + " = " + value;
+    std::optional<std::size_t> sectionEnd;
+    for (const SettingsLine& line : lines) {
+        if (line.section != section) continue;
+        if (line.kind == SettingsLine::Kind::Entry && line.name == name) {
+            return text.replace(line.begin, line.end - line.begin, entry);
+        }
+        if (line.kind != SettingsLine::Kind::Other) sectionEnd = line.end;
+    }
+    if (sectionEnd) return text.insert(*sectionEnd, "\n" + entry);
+    if (!text.empty() && !text.ends_with('\n')) text += '\n';
+    return text + "[" + std::string(section) + "]\n" + entry + "\n";
+}
+
+// --- The sections: how each reads its keys, and which keys a change writes -------------
+
+std::string needs(std::string_view name, std::string_view what, std::string_view value) {
+    return quoted(name) + " needs " + std::string(what) + ", not " + quoted(value);
+}
+
+std::string unknownName(std::string_view name, std::string_view section) {
+    return "unknown name " + quoted(name) + " in [" + std::string(section) + "]";
+}
+
 std::optional<bool> yesOrNo(std::string_view text) {
     if (text == "yes") return true;
     if (text == "no") return false;
     return std::nullopt;
 }
 
-// One key of the file: its section, its name, and how its value is read into the settings.
-struct SettingsKey {
-    std::string_view section;
-    std::string_view name;
-    // "" when `value` was taken, else what a value must be.
-    std::string_view (*read)(std::string_view value, WindowState& settings);
-};
-
-std::string_view readWidth(std::string_view value, WindowState& settings) {
-    const std::optional<int> px = parseNumber(value, 1, kMaxWindowPx);
-    if (!px) return "a number of pixels from 1 to 16384";
-    settings.width = *px;
-    return {};
+std::string yesOrNo(bool on) {
+    return on ? "yes" : "no";
 }
 
-std::string_view readHeight(std::string_view value, WindowState& settings) {
-    const std::optional<int> px = parseNumber(value, 1, kMaxWindowPx);
-    if (!px) return "a number of pixels from 1 to 16384";
-    settings.height = *px;
-    return {};
+// Each takes one key of its section into what is read: "" when it did, else what is wrong.
+std::string readWindowKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    WindowState& settings = read.settings;
+    if (name == "width" || name == "height") {
+        const std::optional<int> px = parseNumber(value, 1, kMaxWindowPx);
+        if (!px) return needs(name, "a number of pixels from 1 to 16384", value);
+        (name == "width" ? settings.width : settings.height) = *px;
+        return {};
+    }
+    if (name == "fullscreen") {
+        const std::optional<bool> on = yesOrNo(value);
+        if (!on) return needs(name, "yes or no", value);
+        settings.fullscreen = *on;
+        return {};
+    }
+    return unknownName(name, "window");
 }
 
-std::string_view readFullscreen(std::string_view value, WindowState& settings) {
-    const std::optional<bool> on = yesOrNo(value);
-    if (!on) return "yes or no";
-    settings.fullscreen = *on;
-    return {};
-}
-
-std::string_view readVolume(std::string_view value, WindowState& settings) {
-    const std::optional<int> percent = parseNumber(value, 0, 100);
-    if (!percent) return "a percentage from 0 to 100";
-    settings.volumePercent = *percent;
-    return {};
-}
-
-std::string_view readMute(std::string_view value, WindowState& settings) {
-    const std::optional<bool> on = yesOrNo(value);
-    if (!on) return "yes or no";
-    settings.mute = *on;
-    return {};
-}
-
-// One key of the [keyboard] section.
-struct KeyboardKey {
-    std::string_view name;
-    std::string_view (*read)(std::string_view value, KeyRepeatSettings& repeat);
-};
-
-std::string_view readRepeat(std::string_view value, KeyRepeatSettings& repeat) {
-    if (value != "pc" && value != "host") return "pc or host";
-    repeat.ownRepeat = value == "pc";
-    return {};
-}
-
-std::string_view readDelay(std::string_view value, KeyRepeatSettings& repeat) {
-    const std::optional<int> ms = number(value, 100, 2000);
-    if (!ms) return "a number of milliseconds from 100 to 2000";
-    repeat.delayMs = *ms;
-    return {};
+std::string readSoundKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    WindowState& settings = read.settings;
+    if (name == "volume") {
+        const std::optional<int> percent = parseNumber(value, 0, 100);
+        if (!percent) return needs(name, "a percentage from 0 to 100", value);
+        settings.volumePercent = *percent;
+        return {};
+    }
+    if (name == "mute") {
+        const std::optional<bool> on = yesOrNo(value);
+        if (!on) return needs(name, "yes or no", value);
+        settings.mute = *on;
+        return {};
+    }
+    return unknownName(name, "sound");
 }
 
 // A decimal number written with a point, whatever the locale: "10.9".
@@ -118,61 +183,75 @@ std::optional<double> decimal(std::string_view text, double low, double high) {
     return value;
 }
 
-std::string_view readRate(std::string_view value, KeyRepeatSettings& repeat) {
-    const std::optional<double> rate = decimal(value, 1.0, 50.0);
-    if (!rate) return "a number of repeats a second from 1 to 50";
-    repeat.rateHz = *rate;
+// [keyboard]: how held keys repeat.
+std::string readKeyboardKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    KeyRepeatSettings& repeat = read.keyboard.repeat;
+    if (name == "repeat") {
+        if (value != "pc" && value != "host") return needs(name, "pc or host", value);
+        repeat.ownRepeat = value == "pc";
+        return {};
+    }
+    if (name == "delay_ms") {
+        const std::optional<int> ms = parseNumber(value, 100, 2000);
+        if (!ms) return needs(name, "a number of milliseconds from 100 to 2000", value);
+        repeat.delayMs = *ms;
+        return {};
+    }
+    if (name == "rate_hz") {
+        const std::optional<double> rate = decimal(value, 1.0, 50.0);
+        if (!rate) return needs(name, "a number of repeats a second from 1 to 50", value);
+        repeat.rateHz = *rate;
+        return {};
+    }
+    return unknownName(name, "keyboard");
+}
+
+// [keys]: "window key = game key", the user's own keys.
+std::string readKeysKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    KeyMappingParse mapping = parseKeyMapping(name, value);
+    if (!mapping.mapping) return mapping.error;
+    // Another spelling of a key given before ("left" and "Left").
+    if (mappedGameKey(read.keyboard.keys, mapping.mapping->windowKey)) {
+        return quoted(std::string_view(mapping.mapping->windowKey)) + " given twice";
+    }
+    read.keyboard.keys.push_back(std::move(*mapping.mapping));
     return {};
 }
 
-constexpr KeyboardKey kKeyboardKeys[] = {
-    {"repeat", readRepeat},
-    {"delay_ms", readDelay},
-    {"rate_hz", readRate},
+struct SettingsSection {
+    std::string_view name;
+    std::string (*read)(std::string_view name, std::string_view value, SettingsRead& read);
 };
 
-constexpr SettingsKey kKeys[] = {
-    {"window", "width", readWidth},
-    {"window", "height", readHeight},
-    {"window", "fullscreen", readFullscreen},
-    {"sound", "volume", readVolume},
-    {"sound", "mute", readMute},
+// The sections this program reads; any other is another program's, and left alone.
+constexpr SettingsSection kSections[] = {
+    {"window", readWindowKey},
+    {"sound", readSoundKey},
+    {"keyboard", readKeyboardKey},
+    {"keys", readKeysKey},
 };
 
-bool keyboardSection(std::string_view section) {
-    return section == "keyboard" || section == "keys";
-}
+struct SettingsEntry {
+    std::string_view section;
+    std::string_view name;
+    std::string value;
+};
 
-// A line of [keyboard]: "" when taken, else why not.
-std::string readKeyboardLine(std::string_view name, std::string_view value,
-                             bool (&seen)[std::size(kKeyboardKeys)], KeyboardSettings& keyboard) {
-    for (std::size_t index = 0; index < std::size(kKeyboardKeys); ++index) {
-        if (kKeyboardKeys[index].name != name) continue;
-        if (seen[index]) return quoted(name) + " given twice";
-        seen[index] = true;
-        const std::string_view wanted = kKeyboardKeys[index].read(value, keyboard.repeat);
-        if (wanted.empty()) return {};
-        return quoted(name) + " needs " + std::string(wanted) + ", not " + quoted(value);
+// The keys that a change of `what` writes.
+std::vector<SettingsEntry> entriesOf(WindowSetting what, const WindowState& now) {
+    switch (what) {
+        case WindowSetting::Size:
+            if (now.width <= 0 || now.height <= 0) return {};
+            return {{"window", "width", std::to_string(now.width)},
+                    {"window", "height", std::to_string(now.height)}};
+        case WindowSetting::Fullscreen:
+            return {{"window", "fullscreen", yesOrNo(now.fullscreen)}};
+        case WindowSetting::Volume:
+            return {{"sound", "volume", std::to_string(now.volumePercent)}};
+        case WindowSetting::Mute:
+            return {{"sound", "mute", yesOrNo(now.mute)}};
     }
-    return "unknown name " + quoted(name) + " in [keyboard]";
-}
-
-// A line of [keys], "window key = game key": a line that cannot be used is said, and the
-// others still apply.
-void readKeysLine(std::string_view name, std::string_view value, int lineNumber,
-                  SettingsParse& parse) {
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    KeyMappingParse mapping = parseKeyMapping(name, value);
-    if (!mapping.mapping) {
-        parse.keyWarnings.push_back(where + mapping.error);
-        return;
-    }
-    if (mappedGameKey(parse.keyboard.keys, mapping.mapping->windowKey)) {
-        parse.keyWarnings.push_back(where + quoted(std::string_view(mapping.mapping->windowKey)) +
-                                    " given twice");
-        return;
-    }
-    parse.keyboard.keys.push_back(std::move(*mapping.mapping));
+    return {};
 }
 
 }  // namespace
@@ -189,165 +268,119 @@ std::string settingsPath(std::string_view xdgConfigHome, std::string_view home) 
     return folder + "/" + std::string(kFolder) + "/" + std::string(kFileName);
 }
 
-SettingsParse parseSettings(std::string_view text) {
-    WindowState settings;
-    SettingsParse parse;
-    std::string_view section;
-    bool seen[std::size(kKeys)] = {};
-    bool seenKeyboard[std::size(kKeyboardKeys)] = {};
-    int lineNumber = 0;
-    auto fail = [&lineNumber](const std::string& why) {
-        SettingsParse failed;
-        failed.error = "line " + std::to_string(lineNumber) + ": " + why;
-        return failed;
+SettingsRead parseSettings(std::string_view text) {
+    SettingsRead read;
+    std::vector<std::pair<std::string_view, std::string_view>> seen;
+    int sizeLine = 0;        // a line of the width or the height
+    bool sizeNamed = false;  // a width or height line was wrong, and said so
+    auto problem = [&read](std::size_t index, const std::string& why) {
+        read.problems.push_back("line " + std::to_string(index + 1) + ": " + why);
     };
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trimmed(text.substr(start, end - start));
-        start = end + 1;
-        ++lineNumber;
-        if (line.front() == '[' && line.back() == ']')
-            section = trimmed(line.substr(1, line.size() - 2));
-        if (keyboardSection(section)) parse.keptText += std::string(line) + "\n";
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']') return fail("a section needs a closing \"]\"");
-            if (section != "window" && section != "sound" && !keyboardSection(section)) {
-                return fail("unknown section " + quoted(section));
-            }
+    const std::vector<SettingsLine> lines = splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const SettingsLine& line = lines[i];
+        if (line.kind == SettingsLine::Kind::Malformed) problem(i, std::string(line.why));
+        if (line.kind != SettingsLine::Kind::Entry) continue;
+        if (line.section.empty()) {
+            problem(i, quoted(line.name) + " before any section");
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return fail("expected \"name = value\"");
-        const std::string_view name = trimmed(line.substr(0, equals));
-        const std::string_view value = trimmed(line.substr(equals + 1));
-        if (section.empty()) return fail(quoted(name) + " before any section");
-        if (section == "keys") {
-            readKeysLine(name, value, lineNumber, parse);
+        const SettingsSection* section = nullptr;
+        for (const SettingsSection& known : kSections) {
+            if (known.name == line.section) section = &known;
+        }
+        if (section == nullptr) continue;
+        const std::pair key{line.section, line.name};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            problem(i, quoted(line.name) + " given twice");
             continue;
         }
-        if (section == "keyboard") {
-            const std::string why = readKeyboardLine(name, value, seenKeyboard, parse.keyboard);
-            if (!why.empty()) return fail(why);
-            continue;
-        }
-        std::size_t index = 0;
-        while (index < std::size(kKeys) &&
-               (kKeys[index].section != section || kKeys[index].name != name)) {
-            ++index;
-        }
-        if (index == std::size(kKeys)) {
-            return fail("unknown name " + quoted(name) + " in [" + std::string(section) + "]");
-        }
-        if (seen[index]) return fail(quoted(name) + " given twice");
-        seen[index] = true;
-        if (const std::string_view wanted = kKeys[index].read(value, settings); !wanted.empty()) {
-            return fail(quoted(name) + " needs " + std::string(wanted) + ", not " + quoted(value));
+        seen.push_back(key);
+        const bool sizeKey =
+            line.section == "window" && (line.name == "width" || line.name == "height");
+        if (const std::string why = section->read(line.name, line.value, read); !why.empty()) {
+            problem(i, why);
+            sizeNamed = sizeNamed || sizeKey;
+        } else if (sizeKey) {
+            sizeLine = static_cast<int>(i);
         }
     }
-    if ((settings.width == 0) != (settings.height == 0)) {
-        SettingsParse failed;
-        failed.error = "the window's width and height come together";
-        return failed;
+    if ((read.settings.width == 0) != (read.settings.height == 0)) {
+        if (!sizeNamed) {
+            problem(static_cast<std::size_t>(sizeLine),
+                    "the window's width and height come together");
+        }
+        read.settings.width = 0;
+        read.settings.height = 0;
     }
-    parse.settings = settings;
-    return parse;
+    return read;
+}
+
+std::string changedSettings(std::string_view text, WindowSetting what, const WindowState& now) {
+    std::string changed = text.empty() ? std::string(kHeader) : std::string(text);
+    for (const SettingsEntry& entry : entriesOf(what, now)) {
+        changed = withEntry(std::move(changed), entry.section, entry.name, entry.value);
+    }
+    return changed;
 }
 
 std::string formatSettings(const WindowState& settings) {
-    std::string text = "# The window's settings, kept by morvax and lesen when they change.\n";
-    text += "[window]\n";
-    if (settings.width > 0 && settings.height > 0) {
-        text += "width = " + std::to_string(settings.width) + "\n";
-        text += "height = " + std::to_string(settings.height) + "\n";
+    std::string text(kHeader);
+    for (const WindowSetting what : {WindowSetting::Size, WindowSetting::Fullscreen,
+                                     WindowSetting::Volume, WindowSetting::Mute}) {
+        text = changedSettings(text, what, settings);
     }
-    text += std::string("fullscreen = ") + (settings.fullscreen ? "yes" : "no") + "\n";
-    text += "[sound]\n";
-    text += "volume = " + std::to_string(settings.volumePercent) + "\n";
-    text += std::string("mute = ") + (settings.mute ? "yes" : "no") + "\n";
     return text;
 }
 
 SettingsLoad loadSettings(const std::string& path) {
     SettingsLoad load;
-    const std::string keeping = "; using the defaults, and leaving the file as it is";
-    std::error_code fault;
-    const std::filesystem::file_status status = std::filesystem::status(path, fault);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const SmallFileRead file = readSmallFile(path, kMaxFileBytes);
+    if (file.missing) {
         load.warning = "no settings in " + path + " yet; using the defaults";
         return load;
     }
-    load.mayReplace = false;
-    if (fault) {
-        load.warning = "cannot read " + path + ": " + fault.message() + keeping;
+    if (!file.text) {
+        load.warning = "cannot read " + path + ": " + file.why +
+                       "; using the defaults, and leaving the file as it is";
         return load;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
-        load.warning = "cannot read " + path + ": not a regular file" + keeping;
-        return load;
+    const SettingsRead read = parseSettings(*file.text);
+    load.settings = read.settings;
+    load.keyboard = read.keyboard;
+    if (!read.problems.empty()) {
+        const std::size_t more = read.problems.size() - 1;
+        const std::string others = more == 0 ? ""
+                                             : " (and " + std::to_string(more) + " more line" +
+                                                   (more > 1 ? "s" : "") + " that cannot be used)";
+        load.warning = path + ": " + read.problems.front() + others + "; the rest is used";
+        load.startMessage = "settings " + read.problems.front() +
+                            (more == 0 ? "" : " (and " + std::to_string(more) + " more)");
     }
-    if (std::filesystem::file_size(path, fault) > kMaxFileBytes) {
-        load.warning = path + ": larger than a settings file" + keeping;
-        return load;
-    }
-    // stdio, not iostreams, which would double the size of the browser build.
-    std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    bool failed = file == nullptr;
-    if (file != nullptr) {
-        char buffer[4096];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-        failed = std::ferror(file) != 0;
-        std::fclose(file);
-    }
-    if (failed) {
-        load.warning = "cannot read " + path + ": " + std::strerror(errno) + keeping;
-        return load;
-    }
-    const SettingsParse parsed = parseSettings(text);
-    if (!parsed.settings) {
-        load.warning = path + ": " + parsed.error + keeping;
-        return load;
-    }
-    load.settings = *parsed.settings;
-    load.keyboard = parsed.keyboard;
-    for (const std::string& warning : parsed.keyWarnings) {
-        load.keyWarnings.push_back(path + ": ");
-        load.keyWarnings.back() += warning;
-    }
-    load.keptText = parsed.keptText;
-    load.mayReplace = true;
     return load;
 }
 
-std::string saveSettings(const std::string& path, const WindowState& settings,
-                         std::string_view keptText) {
+Failure saveSetting(const std::string& path, WindowSetting what, const WindowState& now) {
     std::error_code fault;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::filesystem::create_directories(folder, fault);
-    if (fault) return "cannot write " + path + ": " + fault.message();
-    return writeFileAtomically(path, formatSettings(settings) + std::string(keptText));
-}
-
-WindowState withChange(WindowState settings, WindowSetting what, const WindowState& now) {
-    switch (what) {
-        case WindowSetting::Size:
-            settings.width = now.width;
-            settings.height = now.height;
-            break;
-        case WindowSetting::Fullscreen:
-            settings.fullscreen = now.fullscreen;
-            break;
-        case WindowSetting::Volume:
-            settings.volumePercent = now.volumePercent;
-            break;
-        case WindowSetting::Mute:
-            settings.mute = now.mute;
-            break;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), fault);
+    if (fault) return {kExitFileOrDisplay, "cannot write " + path + ": " + fault.message()};
+    const SettingsLock lock(path + ".lock");
+    if (!lock.why().empty()) {
+        return {kExitFileOrDisplay, "cannot write " + path + ": its lock: " + lock.why()};
     }
-    return settings;
+    const SmallFileRead file = readSmallFile(path, kMaxFileBytes);
+    if (!file.text && !file.missing) {
+        return {kExitFileOrDisplay,
+                "cannot read " + path + ": " + file.why + "; the change is not saved"};
+    }
+    const std::string before = file.text.value_or("");
+    const std::string after = changedSettings(before, what, now);
+    if (after == before) return {};
+    removeStaleTemporaries(path);
+    if (std::string error = writeFileAtomically(path, after); !error.empty()) {
+        return {kExitFileOrDisplay, std::move(error)};
+    }
+    return {};
 }
 
 void useSettingsFile(WindowOptions& window, const CommandLine& options,
@@ -359,6 +392,8 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
     if (!load.warning.empty()) {
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), load.warning.c_str());
     }
+    window.startMessage = load.startMessage;
+    window.keyboard = load.keyboard;
     // The command line decides for this run; what the user then changes is saved.
     if (options.scale == 0) {
         window.state.width = load.settings.width;
@@ -367,35 +402,14 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
     window.state.fullscreen = window.state.fullscreen || load.settings.fullscreen;
     window.state.mute = window.state.mute || load.settings.mute;
     window.state.volumePercent = load.settings.volumePercent;
-    window.keyboard = load.keyboard;
-    for (const std::string& warning : load.keyWarnings) {
-        std::fprintf(stderr, "%s: %s\n", programName.c_str(), warning.c_str());
-    }
-    // Said in the window too, for a player who started the program from a menu.
-    if (!load.keyWarnings.empty()) {
-        const std::string& first = load.keyWarnings.front();
-        window.startMessage = "settings " + first.substr(path.size() + 2);
-        if (load.keyWarnings.size() > 1) {
-            window.startMessage +=
-                " (and " + std::to_string(load.keyWarnings.size() - 1) + " more)";
+    // A change that cannot be saved is said once, not at every key.
+    auto failed = std::make_shared<bool>(false);
+    window.onChange = [failed, path, programName](WindowSetting what, const WindowState& now) {
+        if (const Failure failure = saveSetting(path, what, now)) {
+            if (!*failed) {
+                std::fprintf(stderr, "%s: %s\n", programName.c_str(), failure.message.c_str());
+            }
+            *failed = true;
         }
-    }
-    if (!load.mayReplace) return;
-    // What the file holds, and whether saving failed already (said once, not at every change).
-    struct Kept {
-        WindowState saved;
-        bool failed = false;
-    };
-    auto kept = std::make_shared<Kept>(Kept{load.settings});
-    window.onChange = [kept, path, programName, keptText = load.keptText](WindowSetting what,
-                                                                          const WindowState& now) {
-        const WindowState changed = withChange(kept->saved, what, now);
-        if (changed == kept->saved) return;
-        if (const std::string error = saveSettings(path, changed, keptText); !error.empty()) {
-            if (!kept->failed) std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
-            kept->failed = true;
-            return;
-        }
-        kept->saved = changed;
     };
 }

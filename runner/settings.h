@@ -1,59 +1,60 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "backends/window/window_backend.h"
 #include "runner/command_line.h"
+#include "runner/outcome.h"
 
 // The window's settings that last between runs: size, fullscreen, volume and mute (the
-// platform's only, never the game's), kept in an INI-style text file; and what the user writes
-// there for the keyboard: how held keys repeat ([keyboard]) and keys of their own ([keys]).
+// platform's only, never the game's), kept in an INI-style text file that both programs share;
+// and what the user writes there for the keyboard: how held keys repeat ([keyboard]) and keys
+// of their own ([keys]).
+// A change is written at once, under a lock, into the file as it is then: only its own keys
+// change, every other line stays as it was (keys another program or version knows, comments,
+// a line that could not be used). Nothing is written but what the user changes.
 
 // Where the file is: $XDG_CONFIG_HOME/morvax/settings.ini, else ~/.config/morvax/settings.ini;
 // empty when neither can be named. A relative $XDG_CONFIG_HOME is ignored, as the desktop's
 // rules say.
 std::string settingsPath(std::string_view xdgConfigHome, std::string_view home);
 
-struct SettingsParse {
-    std::optional<WindowState> settings;
-    std::string error;  // "line N: why" when the text is malformed
-    KeyboardSettings keyboard;
-    // "line N: why" for each [keys] line that cannot be used; the others apply.
-    std::vector<std::string> keyWarnings;
-    // The [keyboard] and [keys] sections as written, which the window never changes: saving
-    // the window's settings writes them back the same.
-    std::string keptText;
+// The settings a text gives, and each line of it that could not be used.
+struct SettingsRead {
+    WindowState settings;               // what the text leaves out or gets wrong keeps its default
+    KeyboardSettings keyboard;          // the same
+    std::vector<std::string> problems;  // "line N: why", in order
 };
+// A UTF-8 byte order mark before the first line is allowed; sections and names this program
+// does not know are left alone.
+SettingsRead parseSettings(std::string_view text);
 
-// The settings in `text`; what the text leaves out keeps its default.
-SettingsParse parseSettings(std::string_view text);
-// The text of the file for `settings`, which parseSettings reads back the same.
+// `text` with the part `what` of the settings set to what `now` says, and every other line as
+// it was; a missing section or key is added.
+std::string changedSettings(std::string_view text, WindowSetting what, const WindowState& now);
+
+// The text of a new file for `settings`, which parseSettings reads back the same.
 std::string formatSettings(const WindowState& settings);
 
 // The file as read at start.
 struct SettingsLoad {
-    WindowState settings;  // the defaults unless the file was read whole
+    WindowState settings;  // the defaults where the file is missing, unreadable or wrong
     KeyboardSettings keyboard;
-    std::vector<std::string> keyWarnings;  // as SettingsParse's, each with the file's path
-    std::string keptText;
-    std::string warning;     // one line when the file is missing, unreadable or malformed
-    bool mayReplace = true;  // false when a file is there that could not be used: it stays
+    std::string warning;       // one line when the file is missing, unreadable or has a bad line
+    std::string startMessage;  // the same for the window's title, when the file has a bad line
 };
 SettingsLoad loadSettings(const std::string& path);
 
-// Writes the file whole or not at all, making its folder; "" or a message.
-// `keptText` (SettingsParse::keptText) follows the window's settings.
-std::string saveSettings(const std::string& path, const WindowState& settings,
-                         std::string_view keptText = {});
-
-// `settings` with the part `what` taken from `now`.
-WindowState withChange(WindowState settings, WindowSetting what, const WindowState& now);
+// Saves the user's change of `what` (as `now` says) into the file at `path`: under a lock (an
+// flock on "PATH.lock" beside it) the file is read again, the change made with
+// changedSettings and the file written back whole, its folder made if need be. Nothing is
+// written when the file says so already, nor over a file that cannot be read.
+Failure saveSetting(const std::string& path, WindowSetting what, const WindowState& now);
 
 // Starts `window` with the saved settings where the command line leaves them open, and has it
-// save every change the user makes. Warnings go to stderr as "programName: ...". Nothing is
-// read or written with --no-settings.
+// save every change the user makes. Warnings go to stderr as "programName: ...", a bad line
+// also to the window's title. Nothing is read or written with --no-settings.
 void useSettingsFile(WindowOptions& window, const CommandLine& options,
                      const std::string& programName);

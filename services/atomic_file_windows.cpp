@@ -275,12 +275,12 @@ void removeStaleTemporaries(const std::string& file) {
     do {
         const std::string name = narrowed(found.cFileName);
         const std::string_view mark = kTemporaryMark;
-        const bool ours = name.starts_with('.') &&
-                          name.size() >= mark.size() + kTemporaryRandomChars &&
-                          name.compare(name.size() - kTemporaryRandomChars - mark.size(),
-                                       mark.size(), mark) == 0;
+        const bool ours =
+            name.starts_with('.') && name.size() >= mark.size() + kTemporaryRandomChars &&
+            name.compare(name.size() - kTemporaryRandomChars - mark.size(), mark.size(), mark) == 0;
         if (ours && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            ticks(nowTime) - ticks(found.ftLastWriteTime) > kStaleTemporarySeconds * kTicksPerSecond) {
+            ticks(nowTime) - ticks(found.ftLastWriteTime) >
+                kStaleTemporarySeconds * kTicksPerSecond) {
             DeleteFileW(widened(joined(folder, name)).c_str());
         }
     } while (FindNextFileW(listing, &found));

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "services/small_file.h"
+
 namespace {
 
 std::string variable(const char* name) {
@@ -65,4 +67,12 @@ std::tm localTimeOf(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     return local;
+}
+
+std::string picturesFolder(const UserFolderEnvironment& env) {
+    if (absolute(env.picturesDir)) return env.picturesDir;
+    const std::string list = userDirsFile(env);
+    const SmallFileRead read =
+        list.empty() ? SmallFileRead{} : readSmallFile(list, kMaxUserDirsBytes);
+    return picturesFolder(env, read.text.value_or(""));
 }

@@ -28,3 +28,9 @@ std::string picturesFolder(const UserFolderEnvironment& env, std::string_view us
 
 // The local time of `when`, for the screenshot's name.
 std::tm localTimeOf(std::time_t when);
+
+// The same, the list read from userDirsFile(env) only when $XDG_PICTURES_DIR does not decide,
+// and only a regular file of at most kMaxUserDirsBytes, never waiting: a FIFO or a link to a
+// device there counts as no list.
+inline constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+std::string picturesFolder(const UserFolderEnvironment& env);

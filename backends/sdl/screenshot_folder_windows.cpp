@@ -41,6 +41,10 @@ std::string picturesFolder(const UserFolderEnvironment& env, std::string_view) {
     return ".";
 }
 
+std::string picturesFolder(const UserFolderEnvironment& env) {
+    return picturesFolder(env, {});
+}
+
 std::tm localTimeOf(std::time_t when) {
     std::tm local{};
     localtime_s(&local, &when);

@@ -13,12 +13,10 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,7 +213,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kWindowUnit.width / 4, kWindowUnit.height / 4);
+    SDL_SetWindowMinimumSize(window_, kMinWindowSize.width, kMinWindowSize.height);
     SDL_SetWindowMaximumSize(window_, kMaxWindowPixels, kMaxWindowPixels);
     setIcon(window_, options.icon);
     SDL_DisplayMode mode;
@@ -244,9 +242,12 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
     if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
         usable = {bounds.w, bounds.h};
     }
-    // A size kept from an earlier run, fitted to this screen without a word.
+    // A size kept from an earlier run, fitted to this screen without a word; never below the
+    // window's least size, which the window would take by itself and report as a change.
     if (scale <= 0 && options.state.width > 0 && options.state.height > 0) {
-        return fitWindow({options.state.width, options.state.height}, usable);
+        return fitWindow({std::max(options.state.width, kMinWindowSize.width),
+                          std::max(options.state.height, kMinWindowSize.height)},
+                         usable);
     }
     // Without a scale, the largest whole one that fits.
     if (scale <= 0) {
@@ -584,14 +585,7 @@ void SdlBackend::doWindowAction(WindowAction action) {
 
 void SdlBackend::saveScreenshot() {
     const UserFolderEnvironment env = userFolderEnvironment();
-    std::string userDirs;
-    if (const std::string list = userDirsFile(env); !list.empty()) {
-        std::ifstream in(list);
-        std::ostringstream text;
-        text << in.rdbuf();
-        userDirs = text.str();
-    }
-    const std::filesystem::path folder = picturesFolder(env, userDirs);
+    const std::filesystem::path folder = picturesFolder(env);
     const std::time_t now = std::time(nullptr);
     const std::tm local = localTimeOf(now);
     std::string problem;
@@ -604,15 +598,17 @@ void SdlBackend::saveScreenshot() {
         std::string error;
         const std::optional<std::string> png = encodeScreenPng(latest_, latestBackground_, error);
         if (!png) problem = "cannot make a screenshot: " + error;
-        // The first free name; one that a file takes meanwhile is never replaced.
+        if (png) removeStaleTemporaries((folder / "x").string());
+        // The first free name; one that a file (or a link, dangling or not) takes, now or
+        // meanwhile, is never written, so nothing lands outside the folder.
         for (int copy = 1; png; ++copy) {
             name = (folder / controls_.screenshotName(local, copy)).string();
-            if (std::filesystem::exists(name, fault)) continue;
             AtomicFile file;
             problem = file.open(name, false);
-            if (!problem.empty()) break;
-            file.write(*png);
-            problem = file.commit();
+            if (problem.empty()) {
+                file.write(*png);
+                problem = file.commit();
+            }
             if (file.commitErrno() != EEXIST) break;
         }
     }

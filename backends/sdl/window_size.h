@@ -9,6 +9,8 @@ struct WindowSize {
 
 // The window shows the 640 x 350 picture at 4:3, so its natural size is 640 x 480.
 inline constexpr WindowSize kWindowUnit{640, 480};
+// The smallest the window may be made.
+inline constexpr WindowSize kMinWindowSize{kWindowUnit.width / 4, kWindowUnit.height / 4};
 
 // 640 x 480 times `scale`.
 WindowSize scaledWindow(int scale);

@@ -1,8 +1,13 @@
 // The window's own parts that need no window: its keys, the volume, the title, the folder
 // screenshots go to.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,6 +195,47 @@ TEST(ScreenshotFolder, PicturesDirThenTheDesktopsListThenHome) {
     EXPECT_EQ(userDirsFile({"", "", "/home/u"}), "/home/u/.config/user-dirs.dirs");
     EXPECT_EQ(userDirsFile({"", "cfg", "/home/u"}), "/home/u/.config/user-dirs.dirs");
     EXPECT_EQ(userDirsFile({"", "", ""}), "");
+}
+
+// The desktop's list as it is found on disk: read only when the variable leaves the folder
+// open, and only a small regular file; a FIFO or a link to a device there is no list, and
+// neither holds the window nor fills its memory.
+TEST(ScreenshotFolder, TheDesktopsListIsReadOnlyWhenNeededAndOnlyAsASmallFile) {
+    namespace fs = std::filesystem;
+    const fs::path config =
+        fs::temp_directory_path() / ("morvax-userdirs-" + std::to_string(::getpid()));
+    const fs::path list = config / "user-dirs.dirs";
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string picturesDir;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"a list", [&] { std::ofstream(list) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"; }, "",
+         "/home/u/Bilder"},
+        {"a list and the variable",
+         [&] { std::ofstream(list) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"; }, "/data/shots",
+         "/data/shots"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", list); }, "",
+         "/home/u/Pictures"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0); }, "", "/home/u/Pictures"},
+        {"too large",
+         [&] {
+             std::ofstream(list) << std::string(kMaxUserDirsBytes, '#')
+                                 << "\nXDG_PICTURES_DIR=\"/srv/pics\"\n";
+         },
+         "", "/home/u/Pictures"},
+        {"none", [] {}, "", "/home/u/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config);
+        fs::create_directories(config);
+        c.make();
+        EXPECT_EQ(picturesFolder({c.picturesDir, config.string(), "/home/u"}), c.folder);
+    }
+    fs::remove_all(config);
 }
 
 TEST(ScreenshotFolder, NamedWithTheProgramAndTheTime) {

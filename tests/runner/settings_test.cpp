@@ -1,8 +1,11 @@
 #include "runner/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,9 +40,9 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     };
     for (const WindowState& state : states) {
         const std::string text = formatSettings(state);
-        const SettingsParse parsed = parseSettings(text);
-        ASSERT_TRUE(parsed.settings) << parsed.error << "\n" << text;
-        EXPECT_EQ(*parsed.settings, state) << text;
+        const SettingsRead read = parseSettings(text);
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front() << "\n" << text;
+        EXPECT_EQ(read.settings, state) << text;
     }
     EXPECT_EQ(formatSettings({1280, 960, true, 70, true}),
               "# The window's settings, kept by morvax and lesen when they change.\n"
@@ -48,18 +51,21 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(SettingsFile, ReadsWhatAPersonMightWrite) {
-    const SettingsParse parsed = parseSettings(
-        "; comment\n\n  [ sound ]  \r\n\tvolume=40\r\n# mute = yes\n[window]\nfullscreen = yes");
-    ASSERT_TRUE(parsed.settings) << parsed.error;
-    EXPECT_EQ(*parsed.settings, (WindowState{0, 0, true, 40, false}));
-    EXPECT_EQ(*parseSettings("").settings, WindowState{});
+    // A byte order mark, as an editor may write, comments, blanks, CR LF line ends, and the
+    // sections and names of other programs (or of a later version).
+    const SettingsRead read = parseSettings(
+        "\xEF\xBB\xBF; comment\n\n  [ sound ]  \r\n\tvolume=40\r\n# mute = yes\n"
+        "[elsewhere]\nup = w\n[window]\nfullscreen = yes");
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+    EXPECT_EQ(read.settings, (WindowState{0, 0, true, 40, false}));
+    EXPECT_EQ(parseSettings("").settings, WindowState{});
+    EXPECT_TRUE(parseSettings("\xEF\xBB\xBF[sound]\nmute = yes\n").settings.mute);
 }
 
 TEST(SettingsFile, EveryMalformedLineIsNamed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"volume = 50\n", "line 1: \"volume\" before any section"},
         {"[sound\n", "line 1: a section needs a closing \"]\""},
-        {"[keyz]\n", "line 1: unknown section \"keyz\""},
         {"[sound]\nvolume 50\n", "line 2: expected \"name = value\""},
         {"[sound]\nloudness = 5\n", "line 2: unknown name \"loudness\" in [sound]"},
         {"[window]\nvolume = 5\n", "line 2: unknown name \"volume\" in [window]"},
@@ -77,24 +83,39 @@ TEST(SettingsFile, EveryMalformedLineIsNamed) {
         {"[window]\nheight = 3x\n",
          "line 2: \"height\" needs a number of pixels from 1 to 16384, not \"3x\""},
         {"[sound]\nmute = no\n\n[sound]\nmute = yes\n", "line 5: \"mute\" given twice"},
-        {"[window]\nwidth = 800\n", "the window's width and height come together"},
+        {"[window]\nwidth = 800\n", "line 2: the window's width and height come together"},
         {"\x7f"
          "ELF\x02\x01\x01",
          "line 1: expected \"name = value\""},
+        // What the file holds is shown, never sent to the terminal: a NUL, an escape.
+        {std::string("[sound]\nvolume = 5\0\x1b[2J", 23),
+         "line 2: \"volume\" needs a percentage from 0 to 100, not \"5\\x00\\x1B[2J\""},
+        {"[sound]\n\x1b]0;title\x07 = 1\n",
+         "line 2: unknown name \"\\x1B]0;title\\x07\" in [sound]"},
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(text);
-        const SettingsParse parsed = parseSettings(text);
-        EXPECT_FALSE(parsed.settings);
-        EXPECT_EQ(parsed.error, error);
+        const SettingsRead read = parseSettings(text);
+        EXPECT_EQ(read.problems, std::vector<std::string>{error});
     }
 }
 
+TEST(SettingsFile, ABadLineLeavesTheRestInUse) {
+    const SettingsRead read = parseSettings(
+        "[window]\nfullscreen = ja\nwidth = 800\nheight = 600\n[sound\nvolume = 5\n"
+        "[sound]\nvolume = 30\nmute = yes\n");
+    EXPECT_EQ(read.settings, (WindowState{800, 600, false, 30, true}));
+    EXPECT_EQ(read.problems,
+              (std::vector<std::string>{"line 2: \"fullscreen\" needs yes or no, not \"ja\"",
+                                        "line 5: a section needs a closing \"]\"",
+                                        "line 6: \"volume\" before any section"}));
+}
+
 TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
-    const SettingsParse parsed =
+    const SettingsRead read =
         parseSettings("[keyboard]\nrepeat = host\ndelay_ms = 250\nrate_hz = 30\n");
-    ASSERT_TRUE(parsed.settings) << parsed.error;
-    EXPECT_EQ(parsed.keyboard.repeat, (KeyRepeatSettings{false, 250, 30.0}));
+    EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+    EXPECT_EQ(read.keyboard.repeat, (KeyRepeatSettings{false, 250, 30.0}));
     EXPECT_EQ(parseSettings("").keyboard.repeat, (KeyRepeatSettings{true, 500, 10.9}));
     EXPECT_DOUBLE_EQ(parseSettings("[keyboard]\nrate_hz = 10.9\n").keyboard.repeat.rateHz, 10.9);
 
@@ -113,12 +134,12 @@ TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
     };
     for (const auto& [text, error] : bad) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(parseSettings(text).error, error);
+        EXPECT_EQ(parseSettings(text).problems, std::vector<std::string>{error});
     }
 }
 
 TEST(SettingsFile, ABadKeysLineIsNamedAndTheOthersApply) {
-    const SettingsParse parsed = parseSettings(
+    const SettingsRead read = parseSettings(
         "[keys]\n"
         "Right = p\n"
         "Rigth = p\n"  // no such key
@@ -130,19 +151,18 @@ TEST(SettingsFile, ABadKeysLineIsNamedAndTheOthersApply) {
         "Right = o\n"        // twice
         "Keypad 4 = Left\n"  // a game key by name: the arrow's scan code
         "[sound]\nvolume = 40\n");
-    ASSERT_TRUE(parsed.settings) << parsed.error;
-    EXPECT_EQ(parsed.settings->volumePercent, 40);
+    EXPECT_EQ(read.settings.volumePercent, 40);
     const std::vector<KeyMapping> expected = {
         {"Right", "p"}, {"Left", "o"}, {"Up", "\r"}, {"Keypad 4", std::string("\0\x4B", 2)}};
-    EXPECT_EQ(parsed.keyboard.keys, expected);
-    const std::vector<std::string> warnings = {
+    EXPECT_EQ(read.keyboard.keys, expected);
+    const std::vector<std::string> problems = {
         "line 3: unknown key \"Rigth\"",
         "line 5: \"P\" is one of the game's own keys, which keep theirs",
         "line 6: \"F11\" is one of the window's own keys",
         "line 8: unknown game key \"pp\"",
         "line 9: \"Right\" given twice",
     };
-    EXPECT_EQ(parsed.keyWarnings, warnings);
+    EXPECT_EQ(read.problems, problems);
 }
 
 // The page's "?keys=" list reads the same mappings.
@@ -159,17 +179,42 @@ TEST(SettingsFile, ThePagesKeyListReadsLikeTheKeysSection) {
               std::vector<std::string>{"\"Right\": expected \"key:game key\""});
 }
 
-TEST(SettingsFile, AChangeTakesOnlyItsOwnPart) {
-    const WindowState saved{1000, 750, false, 80, false};
+TEST(SettingsFile, AChangeRewritesOnlyItsOwnKeys) {
+    // Everything else stays as written: the mark, comments, line ends, a bad line, another
+    // program's section, and the values of the other settings.
+    const std::string file =
+        "\xEF\xBB\xBF# mine\r\n[window]\r\nwidth = 1000\r\nheight=750\r\nfullscreen = ja\r\n"
+        "[keys]\nup = w\n[sound]\n; quiet at night\nvolume = 80\n";
     const WindowState now{1280, 960, true, 30, true};
-    EXPECT_EQ(withChange(saved, WindowSetting::Size, now),
-              (WindowState{1280, 960, false, 80, false}));
-    EXPECT_EQ(withChange(saved, WindowSetting::Fullscreen, now),
-              (WindowState{1000, 750, true, 80, false}));
-    EXPECT_EQ(withChange(saved, WindowSetting::Volume, now),
-              (WindowState{1000, 750, false, 30, false}));
-    EXPECT_EQ(withChange(saved, WindowSetting::Mute, now),
-              (WindowState{1000, 750, false, 80, true}));
+    struct Case {
+        WindowSetting what;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {WindowSetting::Size,
+         "\xEF\xBB\xBF# mine\r\n[window]\r\nwidth = 1280\r\nheight = 960\r\nfullscreen = ja\r\n"
+         "[keys]\nup = w\n[sound]\n; quiet at night\nvolume = 80\n"},
+        {WindowSetting::Fullscreen,
+         "\xEF\xBB\xBF# mine\r\n[window]\r\nwidth = 1000\r\nheight=750\r\nfullscreen = yes\r\n"
+         "[keys]\nup = w\n[sound]\n; quiet at night\nvolume = 80\n"},
+        {WindowSetting::Volume,
+         "\xEF\xBB\xBF# mine\r\n[window]\r\nwidth = 1000\r\nheight=750\r\nfullscreen = ja\r\n"
+         "[keys]\nup = w\n[sound]\n; quiet at night\nvolume = 30\n"},
+        // A key the file lacks goes at the end of its section.
+        {WindowSetting::Mute,
+         "\xEF\xBB\xBF# mine\r\n[window]\r\nwidth = 1000\r\nheight=750\r\nfullscreen = ja\r\n"
+         "[keys]\nup = w\n[sound]\n; quiet at night\nvolume = 80\nmute = yes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.what));
+        EXPECT_EQ(changedSettings(file, c.what, now), c.expected);
+    }
+    // A section the file lacks goes at its end; an empty file gets the heading.
+    EXPECT_EQ(changedSettings("[keys]\nup = w", WindowSetting::Mute, now),
+              "[keys]\nup = w\n[sound]\nmute = yes\n");
+    EXPECT_EQ(changedSettings("", WindowSetting::Volume, now),
+              "# The window's settings, kept by morvax and lesen when they change.\n"
+              "[sound]\nvolume = 30\n");
 }
 
 // A scratch config folder per test, as $XDG_CONFIG_HOME.
@@ -217,9 +262,14 @@ TEST_F(SettingsOnDisk, SavedWhenChangedAndReadAtTheNextStart) {
     first.onChange(WindowSetting::Volume, {640, 480, false, 60, false});
     first.onChange(WindowSetting::Fullscreen, {640, 480, true, 60, false});
     first.onChange(WindowSetting::Size, {1000, 750, true, 60, false});
-    EXPECT_EQ(*parseSettings(fileText(path_)).settings, (WindowState{1000, 750, true, 60, false}));
-    // No temporary file is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1);
+    EXPECT_EQ(parseSettings(fileText(path_)).settings, (WindowState{1000, 750, true, 60, false}));
+    // No temporary file is left beside it, only the lock file that changes take turns on.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 
     WindowOptions second = use({}, warning);
     EXPECT_EQ(warning, "");
@@ -231,15 +281,14 @@ TEST_F(SettingsOnDisk, TheKeyboardSectionsReachTheWindowAndOutliveASave) {
     writeFile("[sound]\nvolume = 50\n" + keys);
     std::string warning;
     WindowOptions window = use({}, warning);
-    EXPECT_EQ(warning, "testprog: " + path_ + ": line 8: unknown key \"Rigth\"\n");
+    EXPECT_EQ(warning,
+              "testprog: " + path_ + ": line 8: unknown key \"Rigth\"; the rest is used\n");
     EXPECT_EQ(window.startMessage, "settings line 8: unknown key \"Rigth\"");
     EXPECT_FALSE(window.keyboard.repeat.ownRepeat);
     EXPECT_EQ(window.keyboard.keys, (std::vector<KeyMapping>{{"Right", "p"}}));
-    // A window key's change rewrites the file; what the user wrote for the keys stays.
+    // A window key's change rewrites its own line; what the user wrote for the keys stays.
     window.onChange(WindowSetting::Volume, {0, 0, false, 60, false});
-    const std::string text = fileText(path_);
-    EXPECT_NE(text.find("volume = 60\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(keys), std::string::npos) << text;
+    EXPECT_EQ(fileText(path_), "[sound]\nvolume = 60\n" + keys);
 }
 
 TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {
@@ -254,7 +303,7 @@ TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {
     EXPECT_EQ(window.state, (WindowState{0, 0, true, 60, true}));
     // Only what the user changes in the run is saved, not the command line's values.
     window.onChange(WindowSetting::Volume, {1280, 960, true, 70, true});
-    EXPECT_EQ(*parseSettings(fileText(path_)).settings, (WindowState{1000, 750, false, 70, false}));
+    EXPECT_EQ(parseSettings(fileText(path_)).settings, (WindowState{1000, 750, false, 70, false}));
 }
 
 TEST_F(SettingsOnDisk, NoSettingsNeitherReadsNorWrites) {
@@ -269,20 +318,30 @@ TEST_F(SettingsOnDisk, NoSettingsNeitherReadsNorWrites) {
     EXPECT_EQ(fileText(path_), "[sound]\nvolume = 10\n");
 }
 
-TEST_F(SettingsOnDisk, AFileThatCannotBeUsedGivesTheDefaultsAndStaysAsItIs) {
+TEST_F(SettingsOnDisk, AFileThatCannotBeReadGivesTheDefaultsAndStaysAsItIs) {
     const std::string keeping = "; using the defaults, and leaving the file as it is\n";
     struct Case {
         std::string name;
         std::function<void()> make;
-        std::string warning;
+        std::string why;
     };
     const std::vector<Case> cases = {
-        {"malformed", [&] { writeFile("[window]\nfullscreen = ja\n"); },
-         "testprog: " + path_ + ": line 2: \"fullscreen\" needs yes or no, not \"ja\"" + keeping},
-        {"a folder", [&] { fs::create_directories(path_); },
-         "testprog: cannot read " + path_ + ": not a regular file" + keeping},
+        {"a folder", [&] { fs::create_directories(path_); }, "not a regular file"},
         {"too large", [&] { writeFile("# " + std::string(70000, 'x') + "\n"); },
-         "testprog: " + path_ + ": larger than a settings file" + keeping},
+         "larger than 64 KiB"},
+        // Neither waits nor reads without end.
+        {"a FIFO",
+         [&] {
+             fs::create_directories(fs::path(path_).parent_path());
+             ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+         },
+         "not a regular file"},
+        {"a link to /dev/zero",
+         [&] {
+             fs::create_directories(fs::path(path_).parent_path());
+             fs::create_symlink("/dev/zero", path_);
+         },
+         "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,15 +351,84 @@ TEST_F(SettingsOnDisk, AFileThatCannotBeUsedGivesTheDefaultsAndStaysAsItIs) {
         const std::string textBefore = fs::is_regular_file(path_) ? fileText(path_) : "";
         std::string warning;
         WindowOptions window = use({}, warning);
-        EXPECT_EQ(warning, c.warning);
+        EXPECT_EQ(warning, "testprog: cannot read " + path_ + ": " + c.why + keeping);
         EXPECT_EQ(window.state, WindowState{});
-        // A change in this run does not replace what is there.
-        if (window.onChange) window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+        // A change in this run does not replace what is there, and says so once.
+        ASSERT_TRUE(window.onChange);
+        testing::internal::CaptureStderr();
+        window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+        window.onChange(WindowSetting::Volume, {0, 0, false, 40, false});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "testprog: cannot read " + path_ + ": " + c.why + "; the change is not saved\n");
         EXPECT_EQ(fs::last_write_time(path_), before);
         if (fs::is_regular_file(path_)) {
             EXPECT_EQ(fileText(path_), textBefore);
         }
     }
+}
+
+TEST_F(SettingsOnDisk, ABadLineIsSaidOnceAndTheRestIsUsedAndKept) {
+    const std::string text =
+        "[window]\nfullscreen = ja\n[sound]\nvolume = 40\nvolume = 41\nloudness = 11\n";
+    writeFile(text);
+    std::string warning;
+    WindowOptions window = use({}, warning);
+    EXPECT_EQ(warning, "testprog: " + path_ +
+                           ": line 2: \"fullscreen\" needs yes or no, not \"ja\" (and 2 more lines "
+                           "that cannot be used); the rest is used\n");
+    EXPECT_EQ(window.startMessage,
+              "settings line 2: \"fullscreen\" needs yes or no, not \"ja\" (and 2 more)");
+    EXPECT_EQ(window.state, (WindowState{0, 0, false, 40, false}));
+    // Starting writes nothing; a change writes its own key and keeps every other line.
+    EXPECT_EQ(fileText(path_), text);
+    window.onChange(WindowSetting::Mute, {0, 0, false, 40, true});
+    EXPECT_EQ(fileText(path_), text + "mute = yes\n");
+    // The user's own change of the bad key makes it good.
+    window.onChange(WindowSetting::Fullscreen, {0, 0, true, 40, true});
+    EXPECT_EQ(fileText(path_),
+              "[window]\nfullscreen = yes\n[sound]\nvolume = 40\nvolume = 41\nloudness = 11\n"
+              "mute = yes\n");
+    // What the file says already is not written again.
+    const fs::file_time_type written = fs::last_write_time(path_);
+    window.onChange(WindowSetting::Mute, {0, 0, true, 40, true});
+    EXPECT_EQ(fs::last_write_time(path_), written);
+}
+
+// Two programs that change different settings at once, each by its own key presses: neither
+// undoes the other's change, however their writes interleave.
+TEST_F(SettingsOnDisk, TwoProgramsChangingDifferentKeysLoseNoChange) {
+    constexpr int kChanges = 100;
+    auto changer = [this](WindowSetting what) {
+        std::string warning;
+        WindowOptions window = use({}, warning);
+        for (int i = 1; i <= kChanges; ++i) {
+            WindowState now{};
+            now.volumePercent = i;
+            now.width = 600 + i;
+            now.height = 400 + i;
+            window.onChange(what, now);
+            // Its own change is there until it makes the next one.
+            const WindowState saved = parseSettings(fileText(path_)).settings;
+            const bool kept =
+                what == WindowSetting::Volume ? saved.volumePercent == i : saved.width == 600 + i;
+            if (!kept) return 1;
+        }
+        return 0;
+    };
+    std::vector<pid_t> children;
+    for (const WindowSetting what : {WindowSetting::Volume, WindowSetting::Size}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) std::_Exit(changer(what));
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a change was undone";
+    }
+    EXPECT_EQ(parseSettings(fileText(path_)).settings,
+              (WindowState{600 + kChanges, 400 + kChanges, false, kChanges, false}));
 }
 
 TEST_F(SettingsOnDisk, AnUnwritableFolderIsSaidOnceAndTheRunGoesOn) {

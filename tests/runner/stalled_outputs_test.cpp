@@ -170,3 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Fifos, StalledOutputs,
                          });
 
 }  // namespace
+
+namespace {
+
+// A trace that cannot be written ends the run at once, not after hours of play.
+TEST(FailedOutputs, AFailedTraceWriteStopsTheRunAtOnce) {
+    long polls = 0;
+    auto program = [&polls](Console& con) {
+        con.openScreen();
+        for (int i = 0; i < 1'000'000 && !con.stopped(); ++i) {
+            con.trace("poll " + std::to_string(i));
+            con.pollKey();
+        }
+        polls = con.pollCount();
+    };
+    std::vector<std::string> args = {"testprog",   "--headless", "--settle",
+                                     "1000000000", "--trace",    "/dev/full"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    const int exitCode = runProgram(static_cast<int>(args.size()), argv.data(),
+                                    ProgramInfo{.name = "testprog"}, program);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(err, "testprog: cannot write /dev/full: No space left on device\n");
+    EXPECT_LE(polls, 1);
+}
+
+}  // namespace

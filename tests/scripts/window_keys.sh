@@ -219,24 +219,36 @@ check_window() {
     wait_for 3 size_is 640x480 || fail "--scale 1 over a kept size: $(geometry)"
     stop
     grep -q "^width = 800$" "$settings" || fail "--scale replaced the kept size"
-    # A malformed file: one line, the defaults, and the file stays as it is.
-    printf '[window]\nfullscreen = ja\n' >"$settings"
-    start "$lesen" "Lesen"
+    # A bad line: said once, on stderr and for a while in the title; the rest of the file is
+    # used, and a change writes its own key and leaves every other line as it was.
+    printf '[window]\nfullscreen = ja\n[sound]\nmute = no\n' >"$settings"
+    # The title says it from the start (xprop shows its quotes as \").
+    start "$lesen" "Lesen - settings line 2: .*"
+    title_is 'Lesen - settings line 2: *fullscreen* needs yes or no, not *ja*' ||
+        fail "with a bad line the title is: $(title)"
     key F9
     wait_for 3 title_is "Lesen - volume 90 %" || fail "after F9 the title is: $(title)"
     stop
-    [ "$(cat "$work/err")" = "lesen: $settings: line 2: \"fullscreen\" needs yes or no, not \"ja\"; using the defaults, and leaving the file as it is" ] ||
-        fail "a malformed settings file gave: $(cat "$work/err")"
-    [ "$(cat "$settings")" = "$(printf '[window]\nfullscreen = ja')" ] ||
-        fail "the malformed settings file was replaced"
+    [ "$(cat "$work/err")" = "lesen: $settings: line 2: \"fullscreen\" needs yes or no, not \"ja\"; the rest is used" ] ||
+        fail "a settings file with a bad line gave: $(cat "$work/err")"
+    local kept
+    kept="$(printf '[window]\nfullscreen = ja\n[sound]\nmute = no\nvolume = 90')"
+    [ "$(cat "$settings")" = "$kept" ] || fail "the bad line was not kept: $(cat "$settings")"
+    # A kept size below the window's least is not rewritten by merely starting: only the
+    # user's changes are written.
+    printf '[window]\nwidth = 50\nheight = 40\n' >"$settings"
+    start "$lesen" "Lesen"
+    wait_for 3 size_is 160x120 || fail "a tiny kept size opened $(geometry)"
+    wait_for 1 file_has "^width = 160$" "$settings" && fail "starting rewrote the settings"
+    stop
+    printf '%s' "$kept" >"$settings"
     # --no-settings reads nothing and writes nothing.
     start "$lesen" "Lesen" --no-settings --scale 1
     key F10
     wait_for 3 title_is "Lesen - volume 100 %" || fail "after F10 the title is: $(title)"
     stop
     [ -s "$work/err" ] && fail "--no-settings gave: $(cat "$work/err")"
-    [ "$(cat "$settings")" = "$(printf '[window]\nfullscreen = ja')" ] ||
-        fail "--no-settings wrote the settings file"
+    [ "$(cat "$settings")" = "$kept" ] || fail "--no-settings wrote the settings file"
 }
 
 mode="${MORVAX_WINDOW_MANAGER:-no window manager}"

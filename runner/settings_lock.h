@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A lock on the file `path` (created if need be), held while it lives, so that two programs
+// changing the settings at once take turns. The settings file itself is replaced at every
+// change, so the lock is a file of its own beside it. Waits up to kWaitSeconds for another
+// program's change (which takes milliseconds) to end; a stop request ends the wait sooner.
+class SettingsLock {
+  public:
+    static constexpr double kWaitSeconds = 2.0;
+
+    explicit SettingsLock(const std::string& path);
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+    ~SettingsLock();
+
+    // "" when held, else why not.
+    const std::string& why() const { return why_; }
+
+  private:
+    // The open lock file: a descriptor on Linux, a HANDLE on Windows; -1 when none.
+    std::intptr_t file_ = -1;
+    std::string why_;
+};
