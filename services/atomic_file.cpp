@@ -45,7 +45,7 @@ constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
 constexpr std::size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
 // A temporary of ours this old is left from an earlier run (a run's own temporary is touched
 // at every write).
-constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
+constexpr std::time_t kStaleTemporarySeconds = std::time_t{24} * 60 * 60;
 // One round of waiting for a FIFO's reader; a signal ends it sooner.
 constexpr int kWaitRoundMs = 20;
 // The inode flags (FS_IOC_GETFLAGS, linux/fs.h) that forbid replacing a file.
@@ -129,7 +129,7 @@ long inodeFlags(const std::string& path, bool folder) {
 
 // True when this process may delete another user's file in a sticky folder (root may).
 bool mayOverrideSticky() {
-    const SmallFileRead status = readSmallFile("/proc/self/status", 16 * 1024);
+    const SmallFileRead status = readSmallFile("/proc/self/status", std::size_t{16} * 1024);
     if (!status.text) return ::geteuid() == 0;
     const std::size_t at = status.text->find("\nCapEff:");
     if (at == std::string::npos) return ::geteuid() == 0;

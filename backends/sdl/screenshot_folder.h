@@ -32,5 +32,5 @@ std::tm localTimeOf(std::time_t when);
 // The same, the list read from userDirsFile(env) only when $XDG_PICTURES_DIR does not decide,
 // and only a regular file of at most kMaxUserDirsBytes, never waiting: a FIFO or a link to a
 // device there counts as no list.
-inline constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+inline constexpr std::size_t kMaxUserDirsBytes = std::size_t{64} * 1024;
 std::string picturesFolder(const UserFolderEnvironment& env);

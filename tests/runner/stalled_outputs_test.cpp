@@ -89,6 +89,7 @@ TEST_P(StalledOutputs, EachSignalEndsTheRunAndNamesTheStalledOutput) {
         args.insert(args.end(), c.mode.begin(), c.mode.end());
         args.insert(args.end(), {c.fifoOption, fifo.string(), c.savedOption, saved.string()});
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
 
@@ -187,6 +188,7 @@ TEST(FailedOutputs, AFailedTraceWriteStopsTheRunAtOnce) {
     std::vector<std::string> args = {"testprog",   "--headless", "--settle",
                                      "1000000000", "--trace",    "/dev/full"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     testing::internal::CaptureStderr();
