@@ -92,7 +92,7 @@ own=$(count p)
 # --- [keys]: Right types p and repeats like it; a bad line is said once, by its number, in the
 # title too; the other lines and the game's own keys still work.
 play $'[keys]\nRight = p\nRigth = o\nLeft = o\nW = q\n' || true
-grep -qx "morvax: $XDG_CONFIG_HOME/morvax/settings.ini: line 3: unknown key \"Rigth\"" \
+grep -qx "morvax: $XDG_CONFIG_HOME/morvax/settings.ini: line 3: unknown key \"Rigth\"; the rest is used" \
     "$work/err" || fail "the bad [keys] line was not named: $(cat "$work/err")"
 [ "$(grep -c 'Rigth' "$work/err")" -eq 1 ] || fail "the bad line was said more than once"
 [ "$title_at_start" = 'Morvax Nightfall - settings line 3: unknown key "Rigth"' ] ||
