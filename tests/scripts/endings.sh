@@ -55,6 +55,35 @@ for signal in INT TERM HUP QUIT; do
     no_temporaries "$dir" "headless SIG$signal"
 done
 
+# A FIFO that nobody writes as --play, and one that nobody reads as --trace (the recording
+# played to it): each signal ends the wait at once, with only its exit code for the first and
+# one line naming the stalled output for the second.
+for signal in INT TERM HUP QUIT; do
+    dir="$work/fifo-$signal"
+    mkdir "$dir"
+    mkfifo "$dir/play" "$dir/trace"
+    "$morvax" --headless --play "$dir/play" 2>"$dir/play.err" &
+    pid=$!
+    sleep 0.5
+    kill -s "$signal" "$pid"
+    timeout 5 tail --pid="$pid" -f /dev/null || fail "--play from a FIFO did not stop at SIG$signal"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq "${code[$signal]}" ] || fail "--play from a FIFO, SIG$signal: exit $status"
+    [ -s "$dir/play.err" ] && fail "--play from a FIFO, SIG$signal said: $(cat "$dir/play.err")"
+    "$morvax" --headless --play "$3/tests/fixtures/win.rec" --trace "$dir/trace" 2>"$dir/trace.err" &
+    pid=$!
+    sleep 0.5
+    kill -s "$signal" "$pid"
+    timeout 5 tail --pid="$pid" -f /dev/null || fail "--trace to a FIFO did not stop at SIG$signal"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq "${code[$signal]}" ] || fail "--trace to a FIFO, SIG$signal: exit $status"
+    [ "$(cat "$dir/trace.err")" = "morvax: --trace: cannot write $dir/trace: stopped while waiting for a reader" ] ||
+        fail "--trace to a FIFO, SIG$signal said: $(cat "$dir/trace.err")"
+done
+
 # In a window: the typed keys are in the recording and the trace.
 for tool in Xvfb xauth xdotool xwd; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
