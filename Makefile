@@ -19,7 +19,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
               lintian, desktop-file-validate, appstreamcli, groff, Clang 14, clang-format, \
               clang-tidy and shellcheck (CI)
 
-.PHONY: run programs test build bench install deb setup setup-run setup-deb clean
+.PHONY: run programs test build check bench install deb setup setup-run setup-deb clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
 .PHONY: windows windows-setup windows-test-build
 
@@ -39,6 +39,14 @@ test: build browser-test-setup windows-test-build
 build: setup
 	cmake -S . -B $(BUILD) -DMORVAX_TESTS=ON -DMORVAX_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The static checks CI runs, on $(BUILD) as `make build` left it.
+check: build
+	tools/check-format
+	tools/check-tidy $(BUILD)
+	tools/check-shell
+	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory npm-setup
+	tools/check-js
 
 bench: build
 	./tools/run-benchmarks $(BUILD)
