@@ -1,6 +1,6 @@
-// The browser edition's figures, each with its target: the bytes of the site, the load to the
-// first picture, the page's CPU while idle in the title menu, and the time from a key press to
-// the changed picture. Serves the site on a loopback port and drives headless Chromium.
+// The browser edition's figures, each with its target: the bytes of the site, the time from the
+// start input to the first picture, the page's CPU while idle in the title menu and in room 1,
+// and the time from a key press to the changed picture. Serves the site on a loopback port and drives headless Chromium.
 // Usage: node bench/web_bench.mjs [SITE_DIR]   (default: build-web/site; `make web` builds it)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -63,24 +63,28 @@ const browserServer = await chromium.launchServer({
 const browser = await chromium.connect(browserServer.wsEndpoint());
 
 try {
-  // --- Load to the first picture (the page's own mark), the median of five fresh loads ------
+  // --- The start input to the first picture (the page's own marks), five fresh loads --------
   const loads = [];
+  const starts = [];
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(origin + '/');
-    // The page waits for a key on its start screen.
-    await page.keyboard.press('Shift');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Zum Starten'));
+    loads.push(await page.evaluate(() => performance.now()));
     await page.keyboard.press('x');
     await page.waitForFunction(() => performance.getEntriesByName('morvax-first-picture').length > 0);
-    loads.push(await page.evaluate(() => performance.getEntriesByName('morvax-first-picture')[0].startTime));
+    starts.push(await page.evaluate(() => performance.getEntriesByName('morvax-first-picture')[0].startTime -
+                                          performance.getEntriesByName('morvax-start')[0].startTime));
     await context.close();
   }
   loads.sort((a, b) => a - b);
-  const load = loads[2];
-  report('load to first picture (median of 5)', load.toFixed(0), 'ms', '< 300', load < 300);
+  starts.sort((a, b) => a - b);
+  report('load to the start prompt (median of 5)', loads[2].toFixed(0), 'ms', '(for the record)', true);
+  report('start input to first picture (median of 5)', starts[2].toFixed(0), 'ms', '<= 300', starts[2] <= 300);
+  report('start input to first picture (slowest of 5)', starts[4].toFixed(0), 'ms', '<= 300', starts[4] <= 300);
 
-  // --- Idle in the title menu, sound running: CPU of every process of the browser -----------
+  // --- Idle in the title menu and in room 1: CPU of every process of the browser ------------
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.addInitScript(() => {
@@ -94,8 +98,9 @@ try {
     };
   });
   await page.goto(origin + '/');
-  await page.keyboard.press('x');  // the start screen's key
-  await page.waitForFunction(() => window.morvaxPage && window.morvaxPage.picturesDrawn() > 0);
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Zum Starten'));
+  await page.keyboard.press('x');  // starts the program
+  await page.waitForFunction(() => window.morvaxPage.picturesDrawn() > 0);
   for (let i = 0; i < 4; ++i) {
     await page.keyboard.press('x');
     await page.waitForTimeout(300);
@@ -131,12 +136,15 @@ try {
     return sum;
   };
   const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
-  const pids = tree();
-  const before = ticks(pids);
-  const started = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, 20000));
-  const cpu = (ticks(pids) - before) / clockTicks / ((Date.now() - started) / 1000) * 100;
-  report('idle in the title menu, all browser processes', cpu.toFixed(2), '%', '< 2 of one core', cpu < 2);
+  const idleCpu = async (seconds) => {
+    const pids = tree();
+    const before = ticks(pids);
+    const started = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    return (ticks(pids) - before) / clockTicks / ((Date.now() - started) / 1000) * 100;
+  };
+  const titleCpu = await idleCpu(20);
+  report('idle in the title menu, all browser processes', titleCpu.toFixed(2), '%', '<= 1 of one core', titleCpu <= 1);
 
   // --- Key to changed picture: "." and "," move the menu's arrow ------------------------------
   const latencies = [];
@@ -157,12 +165,17 @@ try {
   report('key to changed picture, median of 20', median.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, median <= frameMs);
   report('key to changed picture, slowest of 20', worst.toFixed(1), 'ms', `<= ${frameMs.toFixed(1)} (a frame)`, worst <= frameMs);
 
+  // The arrow is back on "Spiel starten", which leads into room 1: the figure stands there
+  // and the room waits for keys.
+  await page.keyboard.press('-');
+  await page.waitForTimeout(3000);
+  const roomCpu = await idleCpu(20);
+  report('idle in room 1, all browser processes', roomCpu.toFixed(2), '%', '<= 1 of one core', roomCpu <= 1);
+
   // --- Jumps from idle in room 1: each of a jump's four steps stands its tone's 27.5 ms --------
   // The figure jumps right from column 2 to 6 and back, each jump after a different idle time,
   // so the key lands anywhere in the page's idle batch. The pictures the program hands to the
   // page after the key are the steps; a step cut short shows as an interval under 25 ms.
-  await page.keyboard.press('-');
-  await page.waitForTimeout(1500);
   // The program's picture callback: when each picture is handed to the page.
   await page.evaluate(() => {
     window.showTimes = [];

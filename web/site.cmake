@@ -27,15 +27,27 @@ foreach(program morvax lesen)
                                               SUFFIX ".js")
 endforeach()
 
-# The pages, their style and script, copied as they are.
+# The pages and their style copied as they are; the scripts without their comments and
+# blanks (the page loads every byte), by Emscripten's own JavaScript minifier where it is.
+set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
+find_program(MORVAX_NODE node)
 file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
      ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js)
 set(MORVAX_SITE_PAGES)
 foreach(file ${MORVAX_PAGE_FILES})
   get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${MORVAX_SITE_DIR}/${name}
-                     DEPENDS ${file})
+  if(name MATCHES "\\.js$" AND MORVAX_NODE AND EXISTS ${MORVAX_JS_MINIFIER})
+    add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
+                       COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}
+                               ${CMAKE_COMMAND} -DNODE=${MORVAX_NODE} -DMINIFIER=${MORVAX_JS_MINIFIER}
+                               -DINPUT=${file} -DOUTPUT=${MORVAX_SITE_DIR}/${name}
+                               -P ${CMAKE_SOURCE_DIR}/web/minify_js.cmake
+                       DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_js.cmake)
+  else()
+    add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${MORVAX_SITE_DIR}/${name}
+                       DEPENDS ${file})
+  endif()
   list(APPEND MORVAX_SITE_PAGES ${MORVAX_SITE_DIR}/${name})
 endforeach()
 add_custom_target(pages ALL DEPENDS ${MORVAX_SITE_PAGES})
