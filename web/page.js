@@ -8,7 +8,7 @@
   const program = document.body.dataset.program;  // "morvax" or "lesen"
   const kWidth = 640;
   const kHeight = 350;
-  const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart'];
+  const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart', 'keys'];
   // The largest recording the program reads (services/key_script.h).
   const kMaxRecordingBytes = 64 * 1024 * 1024;
 
@@ -25,6 +25,12 @@
   const downloadLink = document.getElementById('download');
   const screenshotButton = document.getElementById('screenshot');
   const pauseBanner = document.getElementById('paused');
+  const noticeLine = document.getElementById('notice');
+  // A notice (a key of one's own that cannot be used) shows this long over the picture.
+  const kNoticeMs = 8000;
+  let noticeTimer = 0;
+  // The keys of the player's own, "Right:p,Left:o": from ?keys=, kept for the next visits.
+  let keyMapList = '';
   document.getElementById('cover-name').textContent = document.querySelector('h1').textContent;
 
   function showMessage(text) {
@@ -145,14 +151,15 @@
   const kKeyDown = 0;
   const kKeyUp = 1;
   const kAction = 2;
+  const kPad = 3;
   const kTouchIds = 1000;
   const events = [];
   let running = false;  // the program runs and takes events
   // The program's sleep, which an event ends at once.
   let sleeping = null;
-  function pushEvent(kind, id, name, repeat = false) {
+  function pushEvent(kind, id, name, repeat = false, code = '') {
     if (!running) return;
-    events.push({ kind, id, name, repeat });
+    events.push({ kind, id, name, repeat, code });
     if (sleeping) sleeping();
   }
 
@@ -212,12 +219,12 @@
     if (kSoundKeys[event.key]) soundChangedByPlayer = true;
     const id = keyIdOf(event.code || event.key);
     if (!event.repeat) heldKeys.set(id, event.key);
-    pushEvent(kKeyDown, id, event.key, event.repeat);
+    pushEvent(kKeyDown, id, event.key, event.repeat, event.code || '');
   });
   document.addEventListener('keyup', (event) => {
     const id = keyIdOf(event.code || event.key);
     if (!heldKeys.has(id)) return;
-    pushEvent(kKeyUp, id, heldKeys.get(id));
+    pushEvent(kKeyUp, id, heldKeys.get(id), false, event.code || '');
     heldKeys.delete(id);
   });
   // Keys let go in another window send no release here.
@@ -260,6 +267,50 @@
       if (event.pointerType === 'touch') showTouchPad();
     }, true);
   }
+
+  // Game pads: their state goes to the program as it is, whenever it changes; the program's
+  // pad table says what each button types. The page looks at the pads only while one is there.
+  const kMostPads = 4;
+  const padStates = [];
+  let padsWatched = false;
+  function padState(pad) {
+    let buttons = 0;
+    pad.buttons.forEach((button, index) => {
+      if (index < 20 && (button.pressed || button.value > 0.5)) buttons |= 1 << index;
+    });
+    const axis = (index) => Math.round(Math.max(-1, Math.min(1, pad.axes[index] || 0)) * 1000);
+    return buttons + ' ' + axis(0) + ' ' + axis(1);
+  }
+  function watchPads() {
+    const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
+    let any = false;
+    for (let index = 0; index < kMostPads; ++index) {
+      const pad = pads[index];
+      if (!pad || !pad.connected) {
+        if (padStates[index] && padStates[index] !== '0 0 0') pushEvent(kPad, index, '0 0 0');
+        padStates[index] = undefined;
+        continue;
+      }
+      any = true;
+      const state = padState(pad);
+      if (state === padStates[index]) continue;
+      padStates[index] = state;
+      if (!running) {
+        // A pad's first button starts, as a key does; what is held meanwhile is not passed on.
+        if (state.split(' ')[0] !== '0' && !started) requestStart();
+        continue;
+      }
+      pushEvent(kPad, index, state);
+    }
+    padsWatched = any;
+    if (any) requestAnimationFrame(watchPads);
+  }
+  window.addEventListener('gamepadconnected', () => {
+    if (!padsWatched) {
+      padsWatched = true;
+      requestAnimationFrame(watchPads);
+    }
+  });
 
   // A hidden tab holds the machine as Pause does; showing it goes on.
   document.addEventListener('visibilitychange', () => {
@@ -471,6 +522,19 @@
       if (!audioContext) return;
       if (paused) audioContext.suspend().catch(() => {});
       else wakeAudio();
+    },
+    keyMapList() {
+      return keyMapList;
+    },
+    notice(text) {
+      console.warn(text);
+      noticeLine.textContent = noticeLine.hidden ? text : noticeLine.textContent + '\n' + text;
+      noticeLine.hidden = false;
+      clearTimeout(noticeTimer);
+      noticeTimer = setTimeout(() => {
+        noticeLine.hidden = true;
+        noticeLine.textContent = '';
+      }, kNoticeMs);
     },
     saveScreenshot(name, rgba) {
       encodePng(kWidth, kHeight, rgba).then((png) => offerFile(name, png, 'image/png'), (error) => {
@@ -753,6 +817,15 @@
     if (trace) args.push('--trace', '/dev/stdout');
     // The page's mute, not --mute, which would keep the sound off for the whole run.
     restoreSound();
+    try {
+      if (parameters.has('keys')) {
+        if (parameters.get('keys')) localStorage.setItem('morvax-keys', parameters.get('keys'));
+        else localStorage.removeItem('morvax-keys');
+      }
+      keyMapList = localStorage.getItem('morvax-keys') || '';
+    } catch {
+      keyMapList = parameters.get('keys') || '';
+    }
     urlMute = parameters.has('mute');
     showSound(volumePercent, muted || urlMute);
     const playUrl = parameters.get('play');

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,15 +25,21 @@ namespace {
 EM_JS(double, pageNowMs, (), { return performance.now(); });
 // The page's next event (a key pressed or let go, one of the page's buttons, the tab hidden or
 // shown), its name written into `buffer`: 0 when none waits, else 1 + its PageEventKind, and
-// `id` and `repeat` set.
-EM_JS(int, pageTakeEvent, (char* buffer, int size, int* id, int* repeat), {
+// `id`, `repeat` and the key's `code` set.
+EM_JS(int, pageTakeEvent, (char* buffer, int size, int* id, int* repeat, char* code), {
     const event = morvaxPage.takeEvent();
     if (event === null) return 0;
     stringToUTF8(event.name, buffer, size);
+    stringToUTF8(event.code, code, size);
     HEAP32[id >> 2] = event.id;
     HEAP32[repeat >> 2] = event.repeat ? 1 : 0;
     return 1 + event.kind;
 });
+// The keys of the player's own as the page keeps them ("Right:p,Left:o"), into `buffer`.
+EM_JS(void, pageKeyMapList, (char* buffer, int size),
+      { stringToUTF8(morvaxPage.keyMapList(), buffer, size); });
+// Says on the page (and in the console) what could not be used.
+EM_JS(void, pageNotice, (const char* text), { morvaxPage.notice(UTF8ToString(text)); });
 // The volume and mute the page keeps for the player: percent + 1000 when muted.
 EM_JS(int, pageStoredSound, (), { return morvaxPage.storedSound(); });
 // The page shows (and keeps) the volume and mute the window's controls now have.
@@ -93,17 +100,26 @@ constexpr double kDeadlineSlackSeconds = 0.0005;
 // the picture and the page stay alive.
 constexpr double kFastYieldSeconds = 0.05;
 constexpr int kKeyBufferBytes = 64;
+constexpr int kKeyMapListBytes = 4096;
 // While held, the page wakes the program only for its events.
 constexpr double kHeldWakeSeconds = 3600.0;
 
-// The options with the volume and mute the page keeps for the player (it keeps no settings
-// file); ?mute and --mute still start muted.
-WindowOptions withPageSound(WindowOptions options) {
+// The options with what the page keeps for the player (it keeps no settings file): the volume
+// and mute (?mute and --mute still start muted) and the keys of the player's own (?keys=), each
+// entry that cannot be used said once.
+WindowOptions withPageSettings(WindowOptions options) {
     const int stored = pageStoredSound();
     if (stored >= 0) {
         options.state.volumePercent = stored % 1000;
         options.state.mute = options.state.mute || stored >= 1000;
     }
+    std::vector<char> list(kKeyMapListBytes);
+    pageKeyMapList(list.data(), static_cast<int>(list.size()));
+    KeyMapListParse keys = parseKeyMapList(list.data());
+    for (const std::string& error : keys.errors) {
+        pageNotice((options.programName + ": ?keys=: " + error).c_str());
+    }
+    options.keyboard.keys = std::move(keys.mappings);
     return options;
 }
 
@@ -113,7 +129,7 @@ WebBackend* activeBackend = nullptr;
 class WebBackend final : public Backend {
   public:
     explicit WebBackend(const WindowOptions& options)
-        : options_(withPageSound(options)),
+        : options_(withPageSettings(options)),
           input_(options_),
           startMs_(pageNowMs()),
           rgba_(kScreenWidth * kScreenHeight * 4) {
@@ -141,6 +157,7 @@ class WebBackend final : public Backend {
         return wait(deadlineSeconds, keys, true);
     }
     void present(const Framebuffer& screen, int background) override;
+    void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
 
     // The keys played so far as a recording; the text lives until the next call.
@@ -162,6 +179,8 @@ class WebBackend final : public Backend {
     bool wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls);
     void takeKeys(KeyQueue& keys);
     void takeEvents(KeyQueue& keys);
+    // When the next repeat of a held key is due, on the program's clock.
+    double nextRepeatSeconds() const;
     void doPageRequest(PageRequest request);
     void feedAudio();
     void sleepSeconds(double seconds);
@@ -244,6 +263,8 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
             // that builds up) ends at its time.
             wake = std::max(wake, lastWakeSeconds_ + kIdleWakeSeconds);
         }
+        // A held key's next repeat comes at its time, as a key does.
+        wake = std::min(wake, nextRepeatSeconds());
         sleepSeconds(wake - now);
         lastWakeSeconds_ = pageSeconds();
     }
@@ -257,14 +278,23 @@ void WebBackend::takeKeys(KeyQueue& keys) {
         sleepSeconds(kHeldWakeSeconds);
         takeEvents(keys);
     }
+    // A held key's repeats, and a pad's keys that did not fit at once.
+    input_.takeDueKeys(wallSeconds(), keys);
+}
+
+double WebBackend::nextRepeatSeconds() const {
+    const double wall = input_.nextRepeatSeconds();
+    if (wall >= std::numeric_limits<double>::max()) return wall;
+    return input_.controls().programSeconds(wall) + realOffsetSeconds_;
 }
 
 void WebBackend::takeEvents(KeyQueue& keys) {
     char buffer[kKeyBufferBytes];
+    char code[kKeyBufferBytes];
     int id = 0;
     int repeat = 0;
-    while (const int kind = pageTakeEvent(buffer, sizeof buffer, &id, &repeat)) {
-        const PageEvent event{static_cast<PageEventKind>(kind - 1), id, buffer, repeat != 0};
+    while (const int kind = pageTakeEvent(buffer, sizeof buffer, &id, &repeat, code)) {
+        const PageEvent event{static_cast<PageEventKind>(kind - 1), id, buffer, repeat != 0, code};
         doPageRequest(input_.handle(event, wallSeconds(), keys));
     }
 }

@@ -1,5 +1,6 @@
 #include "backends/web/web_keys.h"
 
+#include <array>
 #include <cstdint>
 
 #include "backends/window/pc_keys.h"
@@ -18,4 +19,39 @@ std::optional<std::string> keyTextOfDomKey(std::string_view domKey) {
     const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint);
     if (!code) return std::nullopt;
     return std::string(1, static_cast<char>(*code));
+}
+
+namespace {
+
+// The keypad's keys by the place the browser names (KeyboardEvent.code), as SDL names them.
+struct KeypadKey {
+    std::string_view domCode;
+    std::string_view sdlName;
+};
+constexpr std::array kKeypadKeys{
+    KeypadKey{"Numpad0", "Keypad 0"},        KeypadKey{"Numpad1", "Keypad 1"},
+    KeypadKey{"Numpad2", "Keypad 2"},        KeypadKey{"Numpad3", "Keypad 3"},
+    KeypadKey{"Numpad4", "Keypad 4"},        KeypadKey{"Numpad5", "Keypad 5"},
+    KeypadKey{"Numpad6", "Keypad 6"},        KeypadKey{"Numpad7", "Keypad 7"},
+    KeypadKey{"Numpad8", "Keypad 8"},        KeypadKey{"Numpad9", "Keypad 9"},
+    KeypadKey{"NumpadDecimal", "Keypad ."},  KeypadKey{"NumpadAdd", "Keypad +"},
+    KeypadKey{"NumpadSubtract", "Keypad -"}, KeypadKey{"NumpadMultiply", "Keypad *"},
+    KeypadKey{"NumpadDivide", "Keypad /"},   KeypadKey{"NumpadEnter", "Keypad Enter"},
+};
+
+}  // namespace
+
+std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode) {
+    for (const KeypadKey& key : kKeypadKeys) {
+        if (key.domCode == domCode) return std::string(key.sdlName);
+    }
+    for (const PcKey& key : pcKeys()) {
+        if (!key.domName.empty() && key.domName == domKey) return std::string(key.sdlName);
+    }
+    if (domKey == " ") return "Space";
+    // SDL names a character key by its character, a letter in upper case.
+    if (domKey.size() == 1 && domKey[0] >= 'a' && domKey[0] <= 'z') {
+        return std::string(1, static_cast<char>(domKey[0] - 'a' + 'A'));
+    }
+    return std::string(domKey);
 }

@@ -8,3 +8,7 @@
 // ("a", "ä", "Enter", "ArrowLeft", ...): the same keys as the window gives. Nothing for keys
 // the program never sees (modifiers, dead keys, characters outside code page 437).
 std::optional<std::string> keyTextOfDomKey(std::string_view domKey);
+
+// SDL's name for the window key of a browser key press, as a mapping of keys of one's own
+// names it ("Right", "A", "Space", "Keypad 4"), from the event's `key` and `code` values.
+std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode);

@@ -753,6 +753,129 @@ try {
     await dying.page.close();
   }
 
+  // --- Held keys and buttons repeat at the old PC's pace; keys of one's own ----------------------
+  {
+    const context = await launch([], { hasTouch: true, isMobile: true, viewport: { width: 844, height: 390 } });
+    const intoRoom = async (query) => {
+      const seen = await openPage(context, query);
+      await waitFor(async () => (await statusText(seen.page)).startsWith('Zum Starten'));
+      await seen.page.locator('#stage').tap();
+      await waitFor(() => seen.trace.includes('intro'));
+      for (const key of ['x', 'x', 'x', 'x', '-']) await seen.page.keyboard.press(key);
+      await waitFor(() => seen.trace.includes('room 1'));
+      return seen;
+    };
+    const walked = (seen) => count(seen.trace, 'key p');
+    // 1.5 s on "gehen ▶": the key, then a repeat from 0.5 s on every 1 / 10.9 s.
+    const held = await intoRoom('?trace');
+    const cdp = await context.newCDPSession(held.page);
+    const walk = await held.page.locator('#touch button[data-key="p"]').boundingBox();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+      touchPoints: [{ x: walk.x + walk.width / 2, y: walk.y + walk.height / 2 }] });
+    await held.page.waitForTimeout(1500);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await held.page.waitForTimeout(400);
+    const touchSteps = walked(held);
+    check(touchSteps >= 10 && touchSteps <= 14,
+          `a 1.5 s hold on "gehen ▶" types ${touchSteps} p (1 + 1.0 × 10.9 = 12)`);
+    // A held key, whose browser repeats come every 30 ms, repeats at the same pace.
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
+                                               windowsVirtualKeyCode: 79 });
+    const heldFrom = Date.now();
+    while (Date.now() - heldFrom < 2000) {
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
+                                                 autoRepeat: true, windowsVirtualKeyCode: 79 });
+      await held.page.waitForTimeout(30);
+    }
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'o', code: 'KeyO', windowsVirtualKeyCode: 79 });
+    await held.page.waitForTimeout(400);
+    const keySteps = count(held.trace, 'key o');
+    check(keySteps >= 15 && keySteps <= 19,
+          `a 2 s hold on "o" with the browser's repeats every 30 ms types ${keySteps} o (1 + ⌊1.5 × 10.9⌋ = 17)`);
+    await held.page.close();
+
+    // ?keys= maps keys of one's own, kept for the next visit; a bad entry is said, the rest works.
+    const mapped = await intoRoom('?keys=Right:p,Links:o&trace');
+    await waitFor(() => mapped.page.evaluate(() => !document.getElementById('notice').hidden), 3000);
+    const notice = await mapped.page.evaluate(() => document.getElementById('notice').textContent);
+    await mapped.page.keyboard.press('ArrowRight');
+    await waitFor(() => walked(mapped) === 1, 3000);
+    check(walked(mapped) === 1 && notice.includes('Links:o') && !notice.includes('Right:p'),
+          `?keys=Right:p,Links:o: the right arrow walks, the bad entry is said: ${notice}`);
+    await mapped.page.close();
+    const kept = await intoRoom('?trace');
+    await kept.page.keyboard.press('ArrowRight');
+    await waitFor(() => walked(kept) === 1, 3000);
+    check(walked(kept) === 1, 'the keys of one\'s own are kept for the next visit');
+    await kept.page.close();
+    await context.close();
+  }
+
+  // --- A game pad alone: the intro, a death, the replay question and room 1 ---------------------
+  {
+    const context = await launch();
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.fakePad = { id: 'Fake pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                         mapping: 'standard', buttons, axes: [0, 0, 0, 0], timestamp: 0 };
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [window.fakePad, null, null, null] });
+    });
+    const seen = await openPage(context, '?trace', page);
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    const setButton = (index, pressed) => page.evaluate(([index, pressed]) => {
+      window.fakePad.buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+    }, [index, pressed]);
+    const keyLines = () => seen.trace.filter((line) => line.startsWith('key ')).length;
+    const frames = (n) => page.evaluate((n) => new Promise((resolve) => {
+      const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+      next(n);
+    }), n);
+    // A tap on a button: down until the program has read a key, then up.
+    const tap = async (index) => {
+      const before = keyLines();
+      await setButton(index, true);
+      await waitFor(() => keyLines() > before, 3000);
+      await setButton(index, false);
+      await frames(2);
+    };
+    const kSouth = 0;
+    const kEast = 1;
+    const kRightShoulder = 5;
+    const kRight = 15;
+    await setButton(kSouth, true);
+    await waitFor(() => seen.trace.includes('intro'));
+    await setButton(kSouth, false);
+    await frames(3);
+    check(seen.trace.includes('intro') && keyLines() === 0, 'a pad\'s button starts the program, and is not passed to it');
+    for (let i = 0; i < 4; ++i) await tap(kEast);
+    check(seen.trace.includes('title'), 'any button goes on through the intro');
+    await tap(kSouth);
+    check(await waitFor(() => seen.trace.includes('room 1'), 3000), 'south chooses "Spiel starten"');
+    // Held right, the figure walks into the stone at column 15.
+    await setButton(kRight, true);
+    const died = await waitFor(() => seen.trace.includes('death'), 5000);
+    await setButton(kRight, false);
+    check(died && count(seen.trace, 'key p') >= 13, `held right walks into the stone (${count(seen.trace, 'key p')} p)`);
+    const prompt = () => page.evaluate(() => {
+      const centre = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1).data;
+      return centre[0] === 0 && centre[1] === 0 && centre[2] === 0xaa;
+    });
+    await waitFor(prompt, 15000);
+    await tap(kSouth);
+    const answered = await waitFor(() => seen.trace.includes('line j'), 5000);
+    check(answered && await waitFor(() => count(seen.trace, 'room 1') === 2, 5000),
+          'at the replay question south answers "j" and another round starts in room 1: ' +
+          seen.trace.filter((line) => line.startsWith('line ')).join(', '));
+    // Room 1 to its end as the winning recording walks it: right to walk, the right shoulder to jump.
+    const room1 = 'ppppppppppppqppppqpppppppppppppppqpppppppppppppppppppppppqqpppp';
+    for (const key of room1) await tap(key === 'p' ? kRight : kRightShoulder);
+    check(await waitFor(() => seen.trace.includes('room 2'), 5000), 'the pad walks and jumps through room 1 into room 2');
+    check(seen.errors.length === 0, 'no console error with the pad: ' + seen.errors.join(' | '));
+    await context.close();
+  }
+
   // --- The picture at 4:3 in every state, on a desktop and a phone -----------------------------
   {
     const shapes = [];
