@@ -21,7 +21,7 @@ struct Page {
     PageInput input;
     KeyQueue keys;
 
-    explicit Page(WindowOptions options = pageOptions()) : input(options) {}
+    explicit Page(const WindowOptions& options = pageOptions()) : input(options) {}
 
     PageRequest key(std::string name, double wallSeconds, bool repeat = false, int id = 1,
                     std::string code = {}) {
