@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/settings_folder.h"
+#include "runner/stop_signals.h"
 #include "runner/text_values.h"
 #include "services/key_script.h"
 
@@ -175,8 +176,8 @@ std::string helpText(const ProgramInfo& program) {
         "1000000000 polls on a line, " +
         allPolls +
         " in all), or outputs naming one file or the\n"
-        "recording played; 130, 143, 129, 131 when SIGINT, SIGTERM, SIGHUP, SIGQUIT\n"
-        "ended the run (its outputs written as at any end).\n";
+        "recording played; " +
+        std::string(stopExitCodesText()) + " (its outputs written as at any end).\n";
     return text;
 }
 

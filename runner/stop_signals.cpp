@@ -36,3 +36,7 @@ StopSignals::~StopSignals() {
         sigaction(kSignals[i], &previous_->actions[i], nullptr);
     }
 }
+
+std::string_view stopExitCodesText() {
+    return "130, 143, 129, 131 when SIGINT, SIGTERM, SIGHUP, SIGQUIT\nended the run";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop (see
 // services/stop_request.h) instead of killing the program, so a run ended by Ctrl+C, Ctrl+\,
@@ -26,3 +27,7 @@ class StopSignals {
 inline int exitStatusOfSignal(int signalNumber) {
     return 128 + signalNumber;
 }
+
+// The exit codes of the runs a stop ended, for --help: "130, 143, 129, 131 when SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT\nended the run" (on Windows, of Ctrl+C and the console's events).
+std::string_view stopExitCodesText();

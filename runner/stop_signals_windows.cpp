@@ -54,3 +54,8 @@ StopSignals::~StopSignals() {
     // close handler may let Windows end the program.
     if (runEnded != nullptr) SetEvent(runEnded);
 }
+
+std::string_view stopExitCodesText() {
+    return "130 when Ctrl+C or Ctrl+Break, 129 when closing the console,\n"
+           "143 when logging off or shutting down\nended the run";
+}

@@ -1,17 +1,23 @@
-// The atomic writer on Windows: the same promises as on Linux, kept with Windows' own calls.
-// Paths are UTF-8 here and wide at every call; files are binary, so a trace keeps its LF.
+// The atomic writer on Windows: the same promises as on Linux, kept with Windows' own calls. Paths
+// are UTF-8 here and wide at every call; files are binary, so a trace keeps its LF. The
+// write-through outputs are NUL, CON and "-" (the standard output); a pipe there is written without
+// blocking (PIPE_NOWAIT), so a reader that stops reading cannot hold a run that is asked to stop.
+// Wine's pipes to the Unix side refuse that mode and block.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "services/atomic_file.h"
+#include "services/stop_request.h"
 #include "services/wide_text.h"
 
 namespace {
@@ -20,13 +26,16 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 // The temporary's name keeps this much of the file's name, so a long name still has room.
 constexpr std::size_t kNameKeptInTemporary = 32;
-// A temporary's name: "." NAME kTemporaryMark and six characters, as on Linux.
-constexpr const char* kTemporaryMark = ".morvax-tmp-";
-constexpr std::size_t kTemporaryRandomChars = 6;
-// A temporary of ours this old is left from an earlier run.
-constexpr ULONGLONG kStaleTemporarySeconds = 24 * 60 * 60;
 // New names are tried this often before giving up on a folder.
 constexpr int kTemporaryTries = 100;
+constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
+constexpr std::size_t kTemporaryRandomChars = 6;
+// A temporary of ours this old is left from an earlier run (a run's own temporary is written at
+// every flush).
+constexpr std::uint64_t kStaleTemporarySeconds = 24 * 60 * 60;
+// One round of waiting for a pipe's reader; the console's control handler ends a run between
+// rounds.
+constexpr DWORD kWaitRoundMs = 20;
 
 std::string cannotWrite(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
@@ -61,6 +70,11 @@ int errnoOf(DWORD error) {
         default:
             return EIO;
     }
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool separator(char c) {
@@ -151,17 +165,23 @@ std::string finalPath(const std::string& path, HANDLE handle) {
     return narrowed(name);
 }
 
-// A new, empty file of a name no other file has, in `folder`, after `stem`; CreateFile's
-// CREATE_NEW makes the choice safe against another program choosing at the same moment.
-HANDLE createUnique(const std::string& folder, const std::string& stem, std::string& name,
-                    DWORD flags, DWORD& error) {
+// A new, empty file named ".NAME.morvax-tmp-XXXXXX" beside `file`, of a name no other file has;
+// CreateFile's CREATE_NEW makes the choice safe against another program choosing at the same
+// moment.
+HANDLE createTemporary(const std::string& file, std::string& name, DWORD flags, DWORD& error) {
     static unsigned counter = 0;
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string stem =
+        joined(folderOf(file),
+               "." + nameOf(file).substr(0, kNameKeptInTemporary) + std::string(kTemporaryMark));
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        const unsigned long long seed =
-            GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL) ^ (++counter * 40503ULL);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06llx", seed & 0xFFFFFFULL);
-        name = joined(folder, stem + suffix);
+        unsigned long long seed = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL) ^
+                                  (++counter * 40503ULL) ^ (attempt * 7919ULL);
+        name = stem;
+        for (std::size_t i = 0; i < kTemporaryRandomChars; ++i) {
+            name += kLetters[seed % kLetters.size()];
+            seed = seed / kLetters.size() * 6364136223846793005ULL + 1442695040888963407ULL;
+        }
         const HANDLE handle = CreateFileW(widened(name).c_str(), GENERIC_WRITE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return handle;
@@ -172,26 +192,30 @@ HANDLE createUnique(const std::string& folder, const std::string& stem, std::str
     return INVALID_HANDLE_VALUE;
 }
 
-// Makes and removes a file in `folder`: 0 if a temporary can be made there, else errno.
-int probeFolder(const std::string& folder) {
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || name.size() < kTemporaryMark.size() + kTemporaryRandomChars) {
+        return false;
+    }
+    return name.substr(name.size() - kTemporaryRandomChars - kTemporaryMark.size(),
+                       kTemporaryMark.size()) == kTemporaryMark;
+}
+
+// Makes and removes a temporary for `file` in its folder: 0 if one can be made, else errno.
+int probeFolder(const std::string& file) {
     std::string name;
     DWORD error = 0;
-    const HANDLE handle =
-        createUnique(folder, ".morvax-probe-", name, FILE_FLAG_DELETE_ON_CLOSE, error);
+    const HANDLE handle = createTemporary(file, name, FILE_FLAG_DELETE_ON_CLOSE, error);
     if (handle == INVALID_HANDLE_VALUE) return errnoOf(error);
     CloseHandle(handle);
     return 0;
 }
 
-// Writes all of `bytes` to `fd`, in pieces _write can count; 0 or errno.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX));
-        const int written = ::_write(fd, bytes.data(), piece);
-        if (written < 0) return errno;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
+// A pipe's writing end that never blocks: a full pipe takes nothing and says so.
+void stopBlocking(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE) return;
+    DWORD mode = PIPE_NOWAIT;
+    SetNamedPipeHandleState(handle, &mode, nullptr, nullptr);
 }
 
 }  // namespace
@@ -204,10 +228,8 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         target.file = "-";
         target.writeThrough = true;
         target.exists = true;
-        if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr ||
-            GetStdHandle(STD_OUTPUT_HANDLE) == INVALID_HANDLE_VALUE) {
-            return cannotWrite(path, EBADF);
-        }
+        const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (output == nullptr || output == INVALID_HANDLE_VALUE) return cannotWrite(path, EBADF);
         return {};
     }
     if (const std::string_view device = deviceOf(path); !device.empty()) {
@@ -220,11 +242,13 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (GetFileAttributesExW(widened(file).c_str(), GetFileExInfoStandard, &info)) {
         target.exists = true;
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return cannotWrite(path, EISDIR);
+        }
         // Written as the console would: a read-only file is not replaced either.
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
             return cannotWrite(path, EACCES);
+        }
         const HANDLE handle = openToAsk(file);
         if (handle == INVALID_HANDLE_VALUE) return cannotWrite(path, errnoOf(GetLastError()));
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -239,8 +263,13 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         if (folder == INVALID_FILE_ATTRIBUTES) return cannotWrite(path, ENOENT);
         if ((folder & FILE_ATTRIBUTE_DIRECTORY) == 0) return cannotWrite(path, ENOTDIR);
     }
-    if (const int error = probeFolder(folderOf(file)); error != 0) return cannotWrite(path, error);
     target.file = file;
+    if (const int error = probeFolder(file); error != 0) {
+        // A folder that takes no new file, where the file itself may be written: in place.
+        if (!target.exists || error != EACCES) return cannotWrite(path, error);
+        target.inPlace = true;
+        target.inPlaceWhy = "its folder takes no new file";
+    }
     return {};
 }
 
@@ -264,39 +293,67 @@ bool outputIsFile(const OutputTarget& target, const std::string& path) {
 void removeStaleTemporaries(const std::string& file) {
     const std::string folder = folderOf(fullPath(file));
     WIN32_FIND_DATAW found{};
-    const HANDLE listing = FindFirstFileW(widened(joined(folder, "*")).c_str(), &found);
+    const HANDLE listing = FindFirstFileW(
+        widened(joined(folder, "*" + std::string(kTemporaryMark) + "*")).c_str(), &found);
     if (listing == INVALID_HANDLE_VALUE) return;
     FILETIME nowTime{};
     GetSystemTimeAsFileTime(&nowTime);
     const auto ticks = [](const FILETIME& time) {
-        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     };
-    constexpr ULONGLONG kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+    constexpr std::uint64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+    const std::uint64_t staleBefore = ticks(nowTime) - kStaleTemporarySeconds * kTicksPerSecond;
+    // Only plain files: a folder, a link or a read-only file of that name is not one of ours.
+    constexpr DWORD kNotOurs =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
     do {
         const std::string name = narrowed(found.cFileName);
-        const std::string_view mark = kTemporaryMark;
-        const bool ours =
-            name.starts_with('.') && name.size() >= mark.size() + kTemporaryRandomChars &&
-            name.compare(name.size() - kTemporaryRandomChars - mark.size(), mark.size(), mark) == 0;
-        if (ours && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            ticks(nowTime) - ticks(found.ftLastWriteTime) >
-                kStaleTemporarySeconds * kTicksPerSecond) {
+        if (!isTemporaryName(name) || (found.dwFileAttributes & kNotOurs) != 0) continue;
+        if (ticks(found.ftLastWriteTime) < staleBefore) {
             DeleteFileW(widened(joined(folder, name)).c_str());
         }
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
 }
 
+void AtomicFile::fail(int error) {
+    if (!fault_.empty()) return;
+    fault_ = std::strerror(error);
+    commitErrno_ = error;
+}
+
+// One short wait for a pipe's reader to make room: false when it is time to give up. `sinceSeconds`
+// is when the reader last took something, or when the wait began.
+bool AtomicFile::keepWaiting(double sinceSeconds, int /*fd*/) {
+    if (pump_ && !pumpEnded_) {
+        pumpEnded_ = !pump_();
+    } else {
+        Sleep(kWaitRoundMs);
+    }
+    const bool stopAsked = stopRequest() != 0 || pumpEnded_;
+    return !stopAsked || steadySeconds() - sinceSeconds < kStallSeconds;
+}
+
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     abandon();
-    OutputTarget target;
-    if (std::string error = checkOutputTarget(path, target); !error.empty()) return error;
     path_ = path;
-    file_ = target.file;
     replaceExisting_ = replaceExisting;
     fault_.clear();
     buffer_.clear();
     commitErrno_ = 0;
+    stopped_ = false;
+    pumpEnded_ = false;
+    if (!replaceExisting &&
+        GetFileAttributesW(widened(fullPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        // A name that is taken, by a link too, is not ours: the file is never written there.
+        commitErrno_ = EEXIST;
+        return cannotWrite(path, EEXIST);
+    }
+    OutputTarget target;
+    if (std::string error = checkOutputTarget(path, target); !error.empty()) return error;
+    file_ = replaceExisting ? target.file : fullPath(path);
+    toReader_ = target.writeThrough;
+    regular_ = !target.writeThrough;
     if (target.writeThrough) {
         if (file_ == "-") {
             fd_ = ::_dup(1);
@@ -310,13 +367,17 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         }
         if (fd_ < 0) return cannotWrite(path_, errno);
         ::_setmode(fd_, _O_BINARY);
+        // A pipe's reader that stops reading must not hold the run: see flushBuffer.
+        stopBlocking(fd_);
         return {};
     }
-    const std::string name = nameOf(file_);
+    if (target.inPlace) {
+        fd_ = ::_wopen(widened(file_).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+        if (fd_ < 0) return cannotWrite(path_, errno);
+        return {};
+    }
     DWORD error = 0;
-    const HANDLE handle =
-        createUnique(folderOf(file_), "." + name.substr(0, kNameKeptInTemporary) + kTemporaryMark,
-                     temporary_, 0, error);
+    const HANDLE handle = createTemporary(file_, temporary_, 0, error);
     if (handle == INVALID_HANDLE_VALUE) return cannotWrite(path_, errnoOf(error));
     fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd_ < 0) {
@@ -332,19 +393,42 @@ bool AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0 || !fault_.empty()) return fault_.empty();
     buffer_.append(bytes);
     // A device or pipe gets each line as it comes, so its reader follows the run live.
-    const bool lineForReader = temporary_.empty() && bytes.ends_with('\n');
-    if (buffer_.size() >= kBufferBytes || lineForReader) flushBuffer(false);
+    const bool lineForReader = toReader_ && bytes.ends_with('\n');
+    if (buffer_.size() >= kBufferBytes || lineForReader) {
+        // With a pump, what the reader cannot take yet waits here, up to a limit.
+        flushBuffer(pump_ && buffer_.size() < kMaxPendingBytes);
+    }
     return fault_.empty();
 }
 
-// Windows' pipes and devices are written blocking here: the stop-aware wait of the Linux
-// writer (setWaitPump, kStallSeconds) is not built on Windows yet.
-bool AtomicFile::flushBuffer(bool) {
-    if (const int error = writeAll(fd_, buffer_); error != 0 && fault_.empty()) {
-        fault_ = std::strerror(error);
-        commitErrno_ = error;
+// Writes out the buffer; with `mayKeep`, what a pipe has no room for stays in it. False on a fault
+// (kept in fault_). A pipe that does not block takes nothing when it is full.
+bool AtomicFile::flushBuffer(bool mayKeep) {
+    std::size_t done = 0;
+    double since = steadySeconds();
+    while (done < buffer_.size()) {
+        const auto piece =
+            static_cast<unsigned>(std::min<std::size_t>(buffer_.size() - done, INT_MAX));
+        const int written = ::_write(fd_, buffer_.data() + done, piece);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            since = steadySeconds();
+            continue;
+        }
+        if (written < 0) {
+            fail(errno);
+            break;
+        }
+        if (mayKeep) break;
+        if (!keepWaiting(since, fd_)) {
+            stopped_ = true;
+            fail(EINTR);
+            fault_ = "stopped while its reader was not reading";
+            break;
+        }
     }
-    buffer_.clear();
+    buffer_.erase(0, done);
+    if (!fault_.empty()) buffer_.clear();
     return fault_.empty();
 }
 
@@ -352,22 +436,15 @@ std::string AtomicFile::commit() {
     if (fd_ < 0) return fault_.empty() ? std::string() : "cannot write " + path_ + ": " + fault_;
     if (fault_.empty()) flushBuffer(false);
     // _commit is FlushFileBuffers: the bytes are on the disk before the name is.
-    if (fault_.empty() && !temporary_.empty() && ::_commit(fd_) != 0) {
-        commitErrno_ = errno;
-        fault_ = std::strerror(errno);
-    }
-    if (::_close(fd_) != 0 && fault_.empty()) {
-        commitErrno_ = errno;
-        fault_ = std::strerror(errno);
-    }
+    if (fault_.empty() && regular_ && ::_commit(fd_) != 0) fail(errno);
+    if (::_close(fd_) != 0) fail(errno);
     fd_ = -1;
     if (!temporary_.empty()) {
         if (fault_.empty()) {
             const DWORD flags =
                 MOVEFILE_WRITE_THROUGH | (replaceExisting_ ? MOVEFILE_REPLACE_EXISTING : 0);
             if (!MoveFileExW(widened(temporary_).c_str(), widened(file_).c_str(), flags)) {
-                commitErrno_ = errnoOf(GetLastError());
-                fault_ = std::strerror(commitErrno_);
+                fail(errnoOf(GetLastError()));
             }
         }
         if (!fault_.empty()) DeleteFileW(widened(temporary_).c_str());

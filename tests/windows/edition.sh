@@ -85,6 +85,16 @@ mkdir folder
 check_refused folder 1 "cannot write folder" "${keys[@]}" --trace folder
 check_refused missing 1 "cannot write missing" "${keys[@]}" --trace 'missing\trace.txt'
 
+# A temporary of ours older than a day, left by an end nothing could catch, is removed beside
+# an output; a fresh one (another run's, still writing) and other names stay.
+touch -d '2 days ago' .trace.txt.morvax-tmp-abc123 .trace.txt.other-abc123
+touch .trace.txt.morvax-tmp-def456
+run_exe stale "$exe_morvax" "${keys[@]}" --trace trace.txt || fail "stale: exit $?: $(cat stale.err)"
+[ -e .trace.txt.morvax-tmp-abc123 ] && fail "an old temporary of ours was left"
+[ -e .trace.txt.morvax-tmp-def456 ] || fail "a fresh temporary was removed"
+[ -e .trace.txt.other-abc123 ] || fail "a file not of ours was removed"
+rm -f .trace.txt.*
+
 # NUL takes the trace and keeps nothing; "-" is the standard output, as a pipe reads it.
 run_exe device "$exe_morvax" "${keys[@]}" --trace NUL || fail "--trace NUL: exit $?: $(cat device.err)"
 find "$work" -maxdepth 1 -iname 'nul*' | grep -q . && fail "--trace NUL made a file"
@@ -105,6 +115,7 @@ run_exe help "$exe_lesen" --help || fail "--help: exit $?"
 tr -d '\r' <help.out >help.txt
 head -n 3 help.txt | cmp -s - <("$lesen" --help | head -n 3) || fail "--help begins otherwise"
 grep -qF '%APPDATA%\morvax\settings.ini' help.txt || fail "--help names no %APPDATA% settings"
+grep -qF '130 when Ctrl+C or Ctrl+Break' help.txt || fail "--help names no Windows exit codes"
 run_exe bad "$exe_morvax" --scale 9
 [ $? -eq 2 ] || fail "a bad command line did not exit 2"
 
