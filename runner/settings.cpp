@@ -209,7 +209,8 @@ std::string readKeyboardKey(std::string_view name, std::string_view value, Setti
 // [keys]: "window key = game key", the user's own keys.
 std::string readKeysKey(std::string_view name, std::string_view value, SettingsRead& read) {
     KeyMappingParse mapping = parseKeyMapping(name, value);
-    if (!mapping.mapping) return mapping.error;
+    // The key table's own message may hold what the file said.
+    if (!mapping.mapping) return printable(mapping.error);
     // Another spelling of a key given before ("left" and "Left").
     if (mappedGameKey(read.keyboard.keys, mapping.mapping->windowKey)) {
         return quoted(std::string_view(mapping.mapping->windowKey)) + " given twice";

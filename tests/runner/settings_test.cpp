@@ -92,6 +92,7 @@ TEST(SettingsFile, EveryMalformedLineIsNamed) {
          "line 2: \"volume\" needs a percentage from 0 to 100, not \"5\\x00\\x1B[2J\""},
         {"[sound]\n\x1b]0;title\x07 = 1\n",
          "line 2: unknown name \"\\x1B]0;title\\x07\" in [sound]"},
+        {"[keys]\n\x1b[2J = p\n", "line 2: unknown key \"\\x1B[2J\""},
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(text);
