@@ -178,6 +178,8 @@ class WebBackend final : public Backend {
     // `idlePolls`: the wait between idle polls, served in batches and ended by a key.
     bool wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls);
     void takeKeys(KeyQueue& keys);
+    // Hands the held keys to the program, in order.
+    void releaseHeld(KeyQueue& keys);
     void takeEvents(KeyQueue& keys);
     // When the next repeat of a held key is due, on the program's clock.
     double nextRepeatSeconds() const;
@@ -198,6 +200,10 @@ class WebBackend final : public Backend {
     // The program's clock: the page's clock as of the last wait, moved on by whole waits, so
     // idle polls can be served in batches without losing a poll.
     double pacedSeconds_ = 0.0;
+    // Keys taken from the page during idle polls, held until the program's clock has come up
+    // to the time the first of them came.
+    KeyQueue held_;
+    double heldSinceSeconds_ = 0.0;
     double lastWakeSeconds_ = 0.0;
     // Until then the speaker has samples to play and waits wake in time to render them.
     double soundEndSeconds_ = 0.0;
@@ -233,15 +239,29 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
         return true;
     }
     while (true) {
-        takeKeys(keys);
+        const bool wasHeld = !held_.empty();
+        takeKeys(held_);
+        if (!wasHeld && !held_.empty()) heldSinceSeconds_ = pageSeconds();
+        // During a tone or a drawing the keys wait in the type-ahead buffer, as on the old PC.
+        if (!idlePolls) releaseHeld(keys);
         feedAudio();
         const double now = pageSeconds();
-        if (idlePolls && !keys.empty()) {
-            // A key ends an idle batch at once and first brings the program's clock up to the
-            // key's time, which the batch may have left behind: the key's pass runs then, and
-            // what it starts (a jump's first step, say) has its whole time.
-            pacedSeconds_ = std::max(pacedSeconds_, now);
-            return true;
+        if (idlePolls && !keys.empty()) return true;
+        if (idlePolls && !held_.empty()) {
+            // A key that came while idle polls lagged behind the page's clock first brings the
+            // program's clock up to its time: the polls left behind run at once, then the
+            // key's own at the key's time. No poll is lost, and what the key starts (a jump's
+            // first step, say) has its whole time.
+            const double keyLag = heldSinceSeconds_ - deadlineSeconds;
+            if (keyLag > kDeadlineSlackSeconds && keyLag <= kMostLagSeconds) {
+                pacedSeconds_ = std::max(pacedSeconds_, deadlineSeconds);
+                return true;
+            }
+            if (keyLag <= kMostLagSeconds) {
+                pacedSeconds_ = std::max(pacedSeconds_, heldSinceSeconds_);
+                releaseHeld(keys);
+                return true;
+            }
         }
         if (now >= deadlineSeconds - kDeadlineSlackSeconds) {
             // Late by more than a batch (a busy or hidden page): the clock jumps to now and
@@ -268,6 +288,10 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
         sleepSeconds(wake - now);
         lastWakeSeconds_ = pageSeconds();
     }
+}
+
+void WebBackend::releaseHeld(KeyQueue& keys) {
+    while (!held_.empty()) keys.push(held_.pop());
 }
 
 void WebBackend::takeKeys(KeyQueue& keys) {
