@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DPKG_QUERY ?= dpkg-query
+# The build's own lines, without make's "Entering directory" around every step.
+MAKEFLAGS += --no-print-directory
 
 # What building and running the two programs needs; the tests, benchmarks and package need more.
 RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
@@ -19,7 +21,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
               lintian, desktop-file-validate, appstreamcli, groff, Clang 14, clang-format, \
               clang-tidy and shellcheck (CI)
 
-.PHONY: run programs test build check bench install deb setup setup-run setup-deb clean
+.PHONY: run programs test build check bench install deb setup setup-run setup-deb packages clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
 .PHONY: windows windows-setup windows-test-build
 
@@ -61,28 +63,43 @@ deb: programs setup-deb
 	cmake --build $(BUILD) -j $(JOBS) --target installed_files
 	cd $(BUILD) && cpack -G DEB
 
-# Installs the missing Debian packages of a set: as root with apt-get, otherwise with sudo.
-# Elsewhere it names what the build needs and leaves the rest to CMake.
+# Installs the missing Debian packages of a set: as root with apt-get, otherwise with $(SUDO).
+# Without either it names them in one command to copy, and stops. Elsewhere it names what the
+# build needs and leaves the rest to CMake.
+SUDO ?= sudo
 define install-missing
 	@if ! command -v $(DPKG_QUERY) >/dev/null 2>&1; then \
 	  echo "Not a Debian system (no $(DPKG_QUERY)): nothing is installed. This needs $(2)."; \
-	  echo "On Debian these are the packages $(1)."; \
+	  echo "On Debian these are the packages $(strip $(1))."; \
 	  exit 0; \
 	fi; \
-	missing=$$(for p in $(1); do \
-	    $(DPKG_QUERY) -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	  done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing: $$missing"; \
-	  if [ "$$(id -u)" = 0 ]; then sudo=""; \
-	  elif command -v sudo >/dev/null 2>&1; then sudo="sudo"; \
-	  else echo "These Debian packages are missing: $$missing"; \
-	       echo "Install them as root (apt-get install $$missing), then run make again."; exit 1; fi; \
-	  $$sudo apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq $$missing >/dev/null || \
-	    { echo "apt-get could not install: $$missing"; exit 1; }; \
+	missing=""; \
+	for p in $(1); do \
+	  $(DPKG_QUERY) -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || \
+	    missing="$$missing $$p"; \
+	done; \
+	missing="$${missing# }"; \
+	[ -n "$$missing" ] || exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	elif command -v $(SUDO) >/dev/null 2>&1; then sudo="$(SUDO) "; \
+	else \
+	  echo "Missing Debian packages: $$missing. Nothing was installed (not root, no $(SUDO))."; \
+	  echo "Install them as root with this one line (root's password), then run make again:"; \
+	  echo "  su -c 'apt-get install $$missing'"; \
+	  exit 1; \
+	fi; \
+	echo "Installing the missing Debian packages: $$missing"; \
+	if ! { $${sudo}apt-get update -qq && \
+	       $${sudo}env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; }; then \
+	  echo "apt-get could not install them; they are still missing. Install them with this one line:"; \
+	  echo "  $${sudo}apt-get install $$missing"; \
+	  exit 1; \
 	fi
 endef
+
+# Every Debian package the set-up may install, on one line: sudo apt-get install $(make -s packages)
+packages:
+	@echo $(sort $(TEST_PACKAGES) $(WEB_PACKAGES) $(BROWSER_TEST_PACKAGES) npm)
 
 setup-run:
 	$(call install-missing,$(RUN_PACKAGES),$(RUN_NEEDS))
@@ -101,7 +118,7 @@ WEB_BUILD ?= build-web
 WEB_PACKAGES := emscripten cmake make python3
 WEB_NEEDS := Emscripten (3.1.6 or later), CMake 3.20, make, python3
 BROWSER_TEST_PACKAGES := chromium-headless-shell
-BROWSER_TEST_NEEDS := Chromium's headless shell, node 20 with npm
+BROWSER_TEST_NEEDS := Chromium's headless shell, Node.js 18 or later with npm
 
 # Of CMAKE_FLAGS, the browser build takes what applies to it (-DMORVAX_WERROR); a compiler or
 # the sanitizers are the native build's.

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,6 @@ namespace {
 
 // The package both programs belong to.
 constexpr std::string_view kPackageName = "morvax";
-constexpr int kMinScale = 1;
-constexpr int kMaxScale = 8;
 constexpr int kMaxSettlePolls = 1'000'000'000;
 // Where an option's explanation starts in the help, so the columns line up.
 constexpr std::size_t kHelpColumn = 25;
@@ -50,7 +49,16 @@ std::string helpLine(std::string_view left, std::string_view right) {
 Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine line;
     bool settleGiven = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        // "--" ends the options; the programs take no other arguments.
+        if (!optionsEnded && args[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            return Failure{kExitBadInput, "unexpected argument " + quoted(args[i])};
+        }
         // A long option may carry its value after "=": "--scale=2" is "--scale 2".
         std::string_view option = args[i];
         std::optional<std::string_view> attached;
@@ -107,8 +115,10 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
         } else if (option == "--scale") {
             if (line.scale != 0) return fail("--scale given twice");
             if (!takeValue()) return fail("--scale needs a number");
-            const std::optional<int> scale = parseNumber(*value, kMinScale, kMaxScale);
-            if (!scale) return fail("--scale needs a number from 1 to 8, not " + quoted(*value));
+            // Above kLargestWindowScale the window is fitted to the screen, with a warning.
+            const std::optional<int> scale =
+                parseNumber(*value, 1, std::numeric_limits<int>::max());
+            if (!scale) return fail("--scale needs a number of at least 1, not " + quoted(*value));
             line.scale = *scale;
         } else if (path != nullptr) {
             if (*path) return fail(name + " given twice");
@@ -149,7 +159,7 @@ std::string helpText(const ProgramInfo& program) {
     text += "\n";
     text += helpLine("-h, --help", "this text");
     text += helpLine("-V, --version", "the program's version");
-    text += "A value may also be given as --option=VALUE.\n";
+    text += "A value may also be given as --option=VALUE; -- ends the options.\n";
     if (!program.keys.empty()) {
         text += "\nKeys:\n";
         for (const KeyHelp& key : program.keys) text += helpLine(key.keys, key.meaning);

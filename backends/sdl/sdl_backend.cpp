@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "backends/screenshot/png.h"
+#include "backends/sdl/display_error.h"
+#include "backends/sdl/held_stderr.h"
 #include "backends/sdl/quiet_alsa.h"
 #include "backends/sdl/screenshot_folder.h"
 #include "backends/sdl/sdl_pads.h"
@@ -195,8 +198,16 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     // The picture is scaled by our own code straight into the window's own pixels, which the
     // display takes without a graphics stack that would cost some 100 MB of memory more.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    // Without a display the libraries under SDL print lines of their own; the user gets one.
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosenDriver != nullptr && *chosenDriver != '\0';
+    HeldStderr held;
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    held.release(started || driverChosen);
+    if (!started) {
+        error = driverChosen
+                    ? std::string("cannot open a window: ") + SDL_GetError()
+                    : noDisplayError(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
         return false;
     }
     sdlStarted_ = true;
@@ -254,6 +265,18 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         if (usable.width <= 0 || usable.height <= 0) return kWindowUnit;
         return fitWindow({std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
                          usable);
+    }
+    // Above the largest scale the window is fitted like any size too large for the screen,
+    // and at most to the largest scale (a window of --scale 99 would not fit in an int).
+    if (scale > kLargestWindowScale) {
+        const WindowSize fitted = fitWindow(scaledWindow(kLargestWindowScale), usable);
+        std::fprintf(stderr,
+                     "%s: a window of %lld x %lld does not fit the screen (%d x %d); it opens at "
+                     "%d x %d\n",
+                     programName_.c_str(), static_cast<long long>(kWindowUnit.width) * scale,
+                     static_cast<long long>(kWindowUnit.height) * scale, usable.width,
+                     usable.height, fitted.width, fitted.height);
+        return fitted;
     }
     const WindowSize wanted = scaledWindow(scale);
     const WindowSize fitted = fitWindow(wanted, usable);

@@ -30,10 +30,14 @@ struct WindowState {
 // Which part of the WindowState the user just changed.
 enum class WindowSetting { Size, Fullscreen, Volume, Mute };
 
+// The largest --scale a window keeps: 5120 x 3840, beyond the screens of today. A larger one is
+// fitted like any size too large for the screen.
+inline constexpr int kLargestWindowScale = 8;
+
 struct WindowOptions {
     std::string programName;  // starts the window's messages on stderr: "morvax: ..."
     std::string title;        // the window's caption
-    int scale = 0;            // initial size: 640 x 480 times this; 0 picks the largest that fits
+    int scale = 0;  // initial size: 640 x 480 times this (fitted); 0 picks the largest that fits
     // How the window starts: with scale 0 at state's size (fitted to the screen) if not 0 x 0;
     // muted, the audio device opens when the sound is turned on.
     WindowState state = {};

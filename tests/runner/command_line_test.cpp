@@ -98,6 +98,25 @@ TEST(CommandLine, ValueFollowsAsNextArgumentOrAfterEquals) {
     EXPECT_EQ(parse({"--scale=3"})->scale, 3);
 }
 
+// "--" ends the options; a value may still be "--" itself.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    const std::vector<std::pair<std::vector<std::string_view>, int>> cases = {
+        {{"--"}, 0},
+        {{"--scale", "2", "--"}, 2},
+        {{"--scale", "99", "--"}, 99},  // above 8: the window fits it to the screen
+    };
+    for (const auto& [args, scale] : cases) {
+        SCOPED_TRACE(std::string(args.front()));
+        const Result<CommandLine> parsed = parse(args);
+        ASSERT_TRUE(parsed) << parsed.failure().message;
+        EXPECT_EQ(parsed->scale, scale);
+        EXPECT_FALSE(parsed->help);
+    }
+    const Result<CommandLine> keys = parse({"--headless", "--keys", "--", "--"});
+    ASSERT_TRUE(keys) << keys.failure().message;
+    EXPECT_EQ(keys->keys, "--");
+}
+
 TEST(CommandLine, ShortAndLongHelpAndVersion) {
     const std::vector<std::pair<std::vector<std::string_view>, std::pair<bool, bool>>> cases = {
         {{"-h"}, {true, false}},
@@ -161,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--no-settings=yes"}, "--no-settings takes no value"},
         BadCase{{"--headless=1"}, "--headless takes no value"},
         BadCase{{"--version=2"}, "--version takes no value"},
-        BadCase{{"--scale="}, "--scale needs a number from 1 to 8, not \"\""},
-        BadCase{{"--scale=x", "2"}, "--scale needs a number from 1 to 8, not \"x\""},
+        BadCase{{"--scale="}, "--scale needs a number of at least 1, not \"\""},
+        BadCase{{"--scale=x", "2"}, "--scale needs a number of at least 1, not \"x\""},
         BadCase{{"--scale=2", "--scale", "2"}, "--scale given twice"},
         BadCase{{"--trace="}, "--trace needs a file name"},
         BadCase{{"--headless", "--settle="},
@@ -184,9 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--\x1b[2J\x07"}, "unknown option \"--\\x1B[2J\\x07\""},
         BadCase{{"a\"b\\"}, "unexpected argument \"a\\\"b\\\\\""},
         BadCase{{"--scale"}, "--scale needs a number"},
-        BadCase{{"--scale", "0"}, "--scale needs a number from 1 to 8, not \"0\""},
-        BadCase{{"--scale", "9"}, "--scale needs a number from 1 to 8, not \"9\""},
-        BadCase{{"--scale", ""}, "--scale needs a number from 1 to 8, not \"\""},
+        BadCase{{"--scale", "0"}, "--scale needs a number of at least 1, not \"0\""},
+        BadCase{{"--scale", "-2"}, "--scale needs a number of at least 1, not \"-2\""},
+        BadCase{{"--scale", ""}, "--scale needs a number of at least 1, not \"\""},
+        BadCase{{"--scale", "99999999999"},
+                "--scale needs a number of at least 1, not \"99999999999\""},
+        BadCase{{"--", "--help"}, "unexpected argument \"--help\""},
+        BadCase{{"--mute", "--", "--"}, "unexpected argument \"--\""},
+        BadCase{{"--", "game.rec"}, "unexpected argument \"game.rec\""},
         BadCase{{"--headless", "--screenshot"}, "--screenshot needs a file name"},
         BadCase{{"--headless", "--frames", ""}, "--frames needs a file name"},
         BadCase{{"--trace"}, "--trace needs a file name"},
@@ -217,7 +241,7 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     for (const char* option :
          {"-h, --help", "-V, --version", "--headless", "--keys STRING", "--settle N",
           "--screenshot FILE.png", "--frames DIR", "--trace FILE", "--record FILE", "--play FILE",
-          "--scale N", "--fullscreen", "--mute", "--no-settings", "--option=VALUE",
+          "--scale N", "--fullscreen", "--mute", "--no-settings", "--option=VALUE", "-- ends",
           "settings.ini"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }

@@ -30,7 +30,8 @@ expect 2 'lesen: unknown option "--bogus"; try "lesen --help"' "$lesen" --bogus
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "a bad option printed more than one line"
 expect 2 'morvax: unexpected argument "file"; try "morvax --help"' "$morvax" file
 expect 2 'lesen: --keys needs --headless; try "lesen --help"' "$lesen" --keys x
-expect 2 'lesen: --scale needs a number from 1 to 8, not "9"; try "lesen --help"' "$lesen" --scale=9
+expect 2 'lesen: --scale needs a number of at least 1, not "0"; try "lesen --help"' "$lesen" --scale=0
+expect 2 'lesen: unexpected argument "--mute"; try "lesen --help"' "$lesen" -- --mute
 expect 2 'lesen: --mute takes no value; try "lesen --help"' "$lesen" --mute=1
 expect 2 'lesen: --settle needs a number from 1 to 1000000000, not "0"; try "lesen --help"' \
     "$lesen" --headless --settle 0

@@ -96,6 +96,13 @@ check_window() {
         "$work/err" || fail "--scale 3 said: $(cat "$work/err")"
     wait_for 3 has_icon || fail "the game's window has no 64 x 64 icon"
     stop
+    # Above 8 alike.
+    start "$lesen" "Lesen" --no-settings --scale 99
+    [ -n "$window" ] || return
+    wait_for 3 size_is 1280x960 || fail "--scale 99 opened $(geometry)"
+    grep -qx "lesen: a window of 63360 x 47520 does not fit the screen (1280 x 1024); it opens at 1280 x 960" \
+        "$work/err" || fail "--scale 99 said: $(cat "$work/err")"
+    stop
 
     # --- The notice program: fullscreen twice leaves the window and its picture as they were.
     local pictures="$work/pictures-${mode// /-}/shots"

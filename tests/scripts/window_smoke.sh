@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The notice program in a real window on a private X server: the window appears, a typed key
-# ends the program with exit code 0; without a display it fails at once with a message.
+# ends the program with exit code 0; without a display, or with one that has gone, it fails at
+# once with one line naming it.
 # Usage: window_smoke.sh <morvax> <lesen> <sourcedir>
 set -u
 lesen="$2"
@@ -15,13 +16,19 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.s
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Without a display the program says so and exits 1, without waiting for anything.
-env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 10 "$lesen" \
-    >"$work/nodisplay.out" 2>"$work/nodisplay.err"
-status=$?
-[ "$status" -eq 1 ] || fail "without a display lesen exited $status, not 1"
-grep -q 'cannot open a window' "$work/nodisplay.err" ||
-    fail "without a display lesen said: $(cat "$work/nodisplay.err")"
+# no_display WHAT DISPLAY EXPECTED: without a display to open a window on, the program says so
+# in one line, names the variable and --headless, and exits 1 at once. Nothing of the libraries
+# under SDL is shown (Wayland's complaint about XDG_RUNTIME_DIR, Xlib's about the server).
+no_display() {
+    env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$2" timeout 10 \
+        "$lesen" --no-settings >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+    local status=$?
+    [ "$status" -eq 1 ] || fail "$1: lesen exited $status, not 1"
+    [ "$(cat "$work/nodisplay.err")" = "lesen: $3" ] ||
+        fail "$1: lesen said: $(cat "$work/nodisplay.err")"
+}
+no_display "DISPLAY unset" "" \
+    "no display to open a window on (DISPLAY is not set); --headless runs without one"
 
 for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed"; exit 1; }
@@ -58,5 +65,12 @@ if [ "$ended" = yes ]; then
 else
     fail "lesen was still running 8 s after the first key"
 fi
+
+# A display that has gone: the server of the window above, ended.
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+no_display "a display that has gone" "$DISPLAY" \
+    "no display to open a window on (cannot connect to DISPLAY=$DISPLAY); --headless runs without one"
 
 finish "window smoke test passed"
