@@ -1,5 +1,6 @@
 # Two commands for a fresh Debian machine: `make run` plays, `make test` checks everything.
-# `make install` (DESTDIR, PREFIX) and `make deb` install the game or make its package.
+# `make install` (DESTDIR, PREFIX) and `make deb` install the game or make its package;
+# `make uninstall` removes what `make install` put there.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -21,7 +22,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
               lintian, desktop-file-validate, appstreamcli, groff, Clang 14, clang-format, \
               clang-tidy and shellcheck (CI)
 
-.PHONY: run programs test build check bench install deb setup setup-run setup-deb packages clean
+.PHONY: run programs test build check bench install uninstall deb setup setup-run setup-deb packages clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
 .PHONY: windows windows-setup windows-test-build
 
@@ -54,9 +55,35 @@ bench: build
 	./tools/run-benchmarks $(BUILD)
 
 # The programs, desktop entries, icons, metainfo and manual pages under $(DESTDIR)$(PREFIX).
+# For `make uninstall` it writes down what it put there: the files in
+# $(BUILD)/installed_files.txt, and the folders it made (a trial install into
+# $(BUILD)/install-trial shows which) in $(BUILD)/installed_dirs.txt.
+INSTALL_ROOT = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 install: programs
 	cmake --build $(BUILD) -j $(JOBS) --target installed_files
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@trial="$(abspath $(BUILD))/install-trial"; rm -rf "$$trial"; \
+	DESTDIR="$$trial" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null || exit 1; \
+	touch $(BUILD)/installed_dirs.txt; \
+	{ cat $(BUILD)/installed_dirs.txt; \
+	  (cd "$$trial" && find . -mindepth 1 -type d | sed 's|^\.||') | \
+	    while IFS= read -r dir; do [ -d "$(INSTALL_ROOT)$$dir" ] || echo "$(INSTALL_ROOT)$$dir"; done; \
+	} | sort -u >$(BUILD)/installed_dirs.new && mv $(BUILD)/installed_dirs.new $(BUILD)/installed_dirs.txt; \
+	rm -rf "$$trial"
+	DESTDIR="$(INSTALL_ROOT)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sed 's|^|$(INSTALL_ROOT)|' $(BUILD)/install_manifest.txt >>$(BUILD)/installed_files.txt
+	@sort -u -o $(BUILD)/installed_files.txt $(BUILD)/installed_files.txt
+
+# Removes what `make install` put there: its files, then the folders it made, when empty.
+uninstall:
+	@[ -f $(BUILD)/installed_files.txt ] || \
+	  { echo "Nothing to uninstall: no $(BUILD)/installed_files.txt (make install writes it)"; exit 1; }
+	@while IFS= read -r file; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "-- Removed: $$file" || exit 1; \
+	  else echo "-- Already gone: $$file"; fi; \
+	done <$(BUILD)/installed_files.txt
+	@[ ! -f $(BUILD)/installed_dirs.txt ] || sort -r $(BUILD)/installed_dirs.txt | \
+	  while IFS= read -r dir; do rmdir "$$dir" 2>/dev/null && echo "-- Removed: $$dir/"; done; true
+	@rm -f $(BUILD)/installed_files.txt $(BUILD)/installed_dirs.txt
 
 # $(BUILD)/morvax_<version>_amd64.deb
 deb: programs setup-deb

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
         sizes.push_back(*sizePx);
     }
     const Icon icons[] = {
-        {"org.morvax.Morvax", "morvax", drawIconScene, kIconSquare},
-        {"org.morvax.Lesen", "lesen", drawNoticeIconScene, kNoticeIconSquare},
+        {"org.morvax.morvax", "morvax", drawIconScene, kIconSquare},
+        {"org.morvax.lesen", "lesen", drawNoticeIconScene, kNoticeIconSquare},
     };
     for (const Icon& icon : icons) {
         const HeadlessRun scene = runHeadless(icon.scene, {});

@@ -36,12 +36,13 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x failed"; exit 1; }
-app=org.morvax.Morvax
+app=org.morvax.morvax
 for file in usr/games/morvax usr/games/lesen \
-    usr/share/applications/$app.desktop usr/share/applications/org.morvax.Lesen.desktop \
+    usr/share/applications/$app.desktop usr/share/applications/org.morvax.lesen.desktop \
     usr/share/metainfo/$app.metainfo.xml \
     usr/share/man/man6/morvax.6.gz usr/share/man/man6/lesen.6.gz \
-    usr/share/doc/morvax/copyright usr/share/doc/morvax/changelog.gz; do
+    usr/share/doc/morvax/copyright usr/share/doc/morvax/changelog.gz \
+    usr/share/lintian/overrides/morvax; do
     [ -s "$root/$file" ] || fail "the package has no $file"
 done
 [ -x "$root/usr/games/morvax" ] && [ -x "$root/usr/games/lesen" ] || fail "programs not executable"
@@ -49,7 +50,7 @@ done
 # Each icon is a PNG of the size its folder names: width and height are bytes 16 to 23.
 icons=0
 for size in 16 22 24 32 48 64 128 256; do
-    for name in $app org.morvax.Lesen; do
+    for name in $app org.morvax.lesen; do
         icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$name.png"
         [ -s "$icon" ] || { fail "no ${size}x${size} icon $name"; continue; }
         icons=$((icons + 1))
@@ -61,15 +62,21 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Debian's own checks of what was built.
-for name in $app org.morvax.Lesen; do
+for name in $app org.morvax.lesen; do
     entry="$root/usr/share/applications/$name.desktop"
     out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate $name.desktop: $out"
     grep -qx "Icon=$name" "$entry" || fail "$name.desktop names another icon"
 done
 grep -qx 'Categories=Game;ArcadeGame;' "$root/usr/share/applications/$app.desktop" ||
     fail "the game's desktop entry is not in Game;ArcadeGame;"
-out="$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" 2>&1)" ||
-    fail "appstreamcli validate: $out"
+# Pedantic, and nothing found: appstreamcli exits 0 even with pedantic or informative notes.
+out="$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app.metainfo.xml" 2>&1)" ||
+    fail "appstreamcli validate --pedantic: $out"
+! echo "$out" | grep -qE '^[EWIP]: ' || fail "appstreamcli validate --pedantic: $out"
+# Component ids, and the names that follow them, are lower case.
+for file in $(cd "$root/usr/share" && find applications metainfo icons -type f); do
+    [ "$file" = "${file,,}" ] || fail "an installed name has upper case: $file"
+done
 for lang in en de; do
     if [ "$lang" = en ]; then pattern='<summary>'; else pattern='<summary xml:lang="de">'; fi
     grep -q "$pattern" "$root/usr/share/metainfo/$app.metainfo.xml" || fail "no $lang summary"
@@ -91,6 +98,8 @@ for file in games/morvax games/lesen share/applications/$app.desktop share/man/m
     share/icons/hicolor/48x48/apps/$app.png share/metainfo/$app.metainfo.xml; do
     [ -s "$work/staged/opt/morvax/$file" ] || fail "cmake --install put no $file under the prefix"
 done
+# The lintian override is the package's alone.
+[ ! -e "$work/staged/opt/morvax/share/lintian" ] || fail "cmake --install put share/lintian there"
 
 # The installed programs, run from another folder, find nothing of the build.
 mkdir -p "$work/elsewhere"
@@ -129,6 +138,12 @@ window_icon() {
     if [ -z "$window" ]; then
         fail "no window of the installed $program within 10 s: $(cat "$work/$program.err")"
     else
+        # The dock ties the window to its launcher by the class of WM_CLASS.
+        local class wanted
+        class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = ".*", "\(.*\)"$/\1/p')"
+        wanted="$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.morvax.$program.desktop")"
+        [ -n "$class" ] && [ "$class" = "$wanted" ] ||
+            fail "$program's WM_CLASS is \"$class\", its desktop entry's StartupWMClass \"$wanted\""
         xprop -id "$window" -notype -f _NET_WM_ICON 32x ' $0+\n' _NET_WM_ICON |
             sed 's/^_NET_WM_ICON *//' | tr ',' '\n' | tr -d ' ' >"$work/$program.icon"
         [ "$(sed -n 1,2p "$work/$program.icon" | tr '\n' ' ')" = "0x40 0x40 " ] ||

@@ -37,7 +37,9 @@ chmod +x "$fake"/*
 # stand-ins' calls in $work/calls, its exit status in $status.
 setup() {
     : >"$work/calls"
-    PATH="$fake:$PATH" FAKE_UID="$2" MISSING="$4" APT_FAILS="${5:-}" CALLS="$work/calls" \
+    # As from a shell: not as a sub-make of `make test`.
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL PATH="$fake:$PATH" FAKE_UID="$2" MISSING="$4" \
+        APT_FAILS="${5:-}" CALLS="$work/calls" \
         make -s -C "$source_dir" "$1" DPKG_QUERY="$fake/dpkg-query" SUDO="$3" \
         >"$work/out" 2>&1
     status=$?
@@ -88,9 +90,9 @@ grep -qx "  fake-sudo apt-get install cmake g++" "$work/out" ||
 grep -q "still missing" "$work/out" || fail "apt-get failed: said $(cat "$work/out")"
 
 # `make -s packages` (the README's line for sudo) names every package of every set, on one line.
-listed="$(make -s -C "$source_dir" packages)"
+listed="$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$source_dir" packages)"
 [ "$(echo "$listed" | wc -l)" = 1 ] || fail "make packages: more than one line: $listed"
-for package in npm $(make -pn -s -C "$source_dir" packages 2>/dev/null |
+for package in npm $(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -pn -s -C "$source_dir" packages 2>/dev/null |
     sed -n 's/^[A-Z_]*_PACKAGES :\{0,1\}= //p'); do
     [[ " $listed " == *" $package "* ]] || fail "make packages leaves out $package"
 done
