@@ -273,7 +273,8 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         std::fprintf(stderr,
                      "%s: a window of %lld x %lld does not fit the screen (%d x %d); it opens at "
                      "%d x %d\n",
-                     programName_.c_str(), static_cast<long long>(kWindowUnit.width) * scale,
+                     controls_.programName().c_str(),
+                     static_cast<long long>(kWindowUnit.width) * scale,
                      static_cast<long long>(kWindowUnit.height) * scale, usable.width,
                      usable.height, fitted.width, fitted.height);
         return fitted;
@@ -590,7 +591,7 @@ void SdlBackend::doWindowAction(WindowAction action) {
             picture_->invalidate();
             framePending_ = true;
             const WindowSize size = fullscreen_.windowedSize(window_);
-            controls_.fullscreenChanged(fullscreen_.on(), size.width, size.height);
+            controls_.fullscreenChanged(fullscreen_.on(), size.width, size.height, wallSeconds());
             break;
         }
         case WindowRequest::SaveScreenshot:

@@ -179,8 +179,11 @@ void WindowControls::opened(int windowedWidth, int windowedHeight) {
     state_.height = windowedHeight;
 }
 
-void WindowControls::fullscreenChanged(bool on, int windowedWidth, int windowedHeight) {
+void WindowControls::fullscreenChanged(bool on, int windowedWidth, int windowedHeight,
+                                       double wallSeconds) {
     state_.fullscreen = on;
+    title_.showMessage(on ? "fullscreen" : "window", wallSeconds);
+    titleStale_ = true;
     if (!onChange_) return;
     WindowState now = state_;
     now.width = windowedWidth;

@@ -88,7 +88,8 @@ class WindowControls {
     // --- Fullscreen and size, as the platform reports them.
     // The window opened at this size (when not fullscreen); nothing is reported.
     void opened(int windowedWidth, int windowedHeight);
-    void fullscreenChanged(bool on, int windowedWidth, int windowedHeight);
+    // The user switched fullscreen `on` or off: the title says "fullscreen" or "window".
+    void fullscreenChanged(bool on, int windowedWidth, int windowedHeight, double wallSeconds);
     // The window was resized: its size is taken as the user's once it stood kSizeSettleSeconds.
     void windowResized(double wallSeconds);
     bool sizeCheckDue(double wallSeconds) const;

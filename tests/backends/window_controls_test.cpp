@@ -132,6 +132,20 @@ TEST(WindowControlsTitle, AMessageRunsOutAndTheTitleIsHandedOutOnlyWhenItChanges
               "Morvax Nightfall - no screenshot: cannot make /x: Permission denied");
 }
 
+// F11 and Alt+Enter say in the title what the window became, for a few seconds.
+TEST(WindowControlsTitle, FullscreenOnAndOffIsSaidInTheTitle) {
+    Controls c;
+    WindowControls& w = c.controls;
+    ASSERT_EQ(w.act(WindowAction::ToggleFullscreen, 1.0), WindowRequest::ToggleFullscreen);
+    w.fullscreenChanged(true, 640, 480, 1.0);
+    EXPECT_EQ(w.changedTitle(1.0), "Morvax Nightfall - fullscreen");
+    EXPECT_EQ(w.changedTitle(1.0 + WindowTitle::kMessageSeconds), "Morvax Nightfall");
+    ASSERT_EQ(w.act(WindowAction::ToggleFullscreen, 10.0), WindowRequest::ToggleFullscreen);
+    w.fullscreenChanged(false, 640, 480, 10.0);
+    EXPECT_EQ(w.changedTitle(10.0), "Morvax Nightfall - window");
+    EXPECT_DOUBLE_EQ(w.nextTitleChangeSeconds(10.0), 10.0 + WindowTitle::kMessageSeconds);
+}
+
 TEST(WindowControlsSize, ANewSizeIsReportedOnceItHasStoodAndNeverInFullscreen) {
     Controls c;
     WindowControls& w = c.controls;
@@ -147,7 +161,7 @@ TEST(WindowControlsSize, ANewSizeIsReportedOnceItHasStoodAndNeverInFullscreen) {
     w.sizeSettled(false, 1280, 960);
     w.windowResized(7.0);
     w.sizeSettled(true, 1280, 960);  // fullscreen: the display's size, not the user's
-    w.fullscreenChanged(true, 1280, 960);
+    w.fullscreenChanged(true, 1280, 960, 8.0);
     ASSERT_EQ(c.reports.size(), 2u);
     EXPECT_EQ(c.reports[0].what, WindowSetting::Size);
     EXPECT_EQ(c.reports[0].now.width, 1280);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The window's own keys and options in a real window on a private X server without a window
 # manager, or with the one MORVAX_WINDOW_MANAGER names (window_keys_openbox.sh): the titles
-# and the icon, fullscreen on and off twice leaving window and picture as they were, the pointer
-# hidden over the fullscreen picture, screenshots into the pictures folder, the volume keys,
-# the Pause key, a --scale larger than the screen, settings kept from one run to the next, and no
-# lines of the sound library on stderr.
+# and the icon, fullscreen on and off twice leaving window and picture as they were (the title
+# saying "fullscreen" and "window"), the pointer hidden over the fullscreen picture, screenshots
+# into the pictures folder, the volume keys, the Pause key, a --scale larger than the screen or
+# above 8, settings kept from one run to the next, and no lines of the sound library on stderr.
 # Usage: window_keys.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"
@@ -116,6 +116,7 @@ check_window() {
     xwd -id "$window" -silent >"$work/before.xwd"
     key F11
     wait_for 3 geometry_is "0,0 1280x1024" || fail "F11: the window is $(geometry), not the screen"
+    wait_for 3 title_is "Lesen - fullscreen" || fail "after F11 the title is: $(title)"
     # The pointer: not drawn over the fullscreen picture wherever it is moved.
     xdotool mousemove 600 500; sleep 0.3; screen_now "$work/full1"
     xdotool mousemove 640 540; sleep 0.3; screen_now "$work/full2"
@@ -124,11 +125,14 @@ check_window() {
     xdotool mousemove 1 1
     key F11
     wait_for 3 geometry_is "$before" || fail "F11 twice: the window is $(geometry), was $before"
+    wait_for 3 title_is "Lesen - window" || fail "after F11 twice the title is: $(title)"
     wait_for 3 picture_is "$work/before.xwd" || fail "F11 twice: the picture changed"
     key alt+Return
     wait_for 3 geometry_is "0,0 1280x1024" || fail "Alt+Enter: the window is $(geometry)"
+    wait_for 3 title_is "Lesen - fullscreen" || fail "after Alt+Enter the title is: $(title)"
     key alt+Return
     wait_for 3 geometry_is "$before" || fail "Alt+Enter twice: the window is $(geometry)"
+    wait_for 3 title_is "Lesen - window" || fail "after Alt+Enter twice the title is: $(title)"
     wait_for 3 picture_is "$work/before.xwd" || fail "Alt+Enter twice: the picture changed"
     # In the window the pointer shows (so the check above can see one).
     local x y
