@@ -102,6 +102,7 @@ define install-missing
 	fi; \
 	missing=""; \
 	for p in $(1); do \
+	  case " $$missing " in *" $$p "*) continue ;; esac; \
 	  $(DPKG_QUERY) -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || \
 	    missing="$$missing $$p"; \
 	done; \
