@@ -271,6 +271,8 @@
   // Game pads: their state goes to the program as it is, whenever it changes; the program's
   // pad table says what each button types. The page looks at the pads only while one is there.
   const kMostPads = 4;
+  let stopListeningForPads = () => {};
+  let startedByInput = true;  // false: ?play or ?autostart started the program
   const padStates = [];
   let padsWatched = false;
   function padState(pad) {
@@ -305,12 +307,20 @@
     padsWatched = any;
     if (any) requestAnimationFrame(watchPads);
   }
-  window.addEventListener('gamepadconnected', () => {
+  // Listening for pads makes the browser poll its devices, which costs more than the whole
+  // idle game: the page listens on the start screen, where a pad's button starts the game (and
+  // for a while after a start without it, by ?play or ?autostart); a pad found keeps being read.
+  const kPadListenAfterStartMs = 10000;
+  const padFound = () => {
     if (!padsWatched) {
       padsWatched = true;
       requestAnimationFrame(watchPads);
     }
-  });
+  };
+  window.addEventListener('gamepadconnected', padFound);
+  stopListeningForPads = (waitMs) => setTimeout(() => {
+    if (!padsWatched) window.removeEventListener('gamepadconnected', padFound);
+  }, waitMs);
 
   // A hidden tab holds the machine as Pause does; showing it goes on.
   document.addEventListener('visibilitychange', () => {
@@ -883,6 +893,7 @@
             speakerReady().then(() => {
               started = true;
               running = true;
+              stopListeningForPads(startedByInput ? 0 : kPadListenAfterStartMs);
               screenshotButton.disabled = false;
               document.body.classList.add('running');
               Module.callMain(args);
@@ -900,7 +911,10 @@
     // Making the audio context takes tens of milliseconds of this thread: done while the
     // program's code loads, not after.
     setUpAudio();
-    if (playUrl || parameters.has('autostart')) requestStart();
+    if (playUrl || parameters.has('autostart')) {
+      startedByInput = false;
+      requestStart();
+    }
   }
 
   load();
