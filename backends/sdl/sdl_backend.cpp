@@ -60,6 +60,8 @@ constexpr double kDrawingMarginSeconds = 0.001;
 // ... else as much of it as fits, if that is this long at least, and the rest at the next
 // wake-ups: a large change is shown in parts within a frame or two, never held back.
 constexpr double kSmallestPartSeconds = 0.002;
+// A wait closes a speaker that has been silent long only if it has this long to go.
+constexpr double kSpeakerCloseRoomSeconds = 0.04;
 // A picture that found no wait with room even for a part is drawn whole once it has waited
 // this long.
 constexpr double kLongestFrameWaitSeconds = 0.1;
@@ -318,7 +320,9 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
     // A signal's stop request ends the wait as closing the window does.
     while (open_ && stopRequest() == 0) {
         double now = nowSeconds();
-        speaker_.idle(now);
+        // Closing the audio device blocks for a few of its buffers (some 30 ms): only in a wait
+        // with room for that and no picture to show.
+        if (!framePending_ && deadlineSeconds - now >= kSpeakerCloseRoomSeconds) speaker_.idle(now);
         // Events come from the display, read by pumping, and from other threads, queued
         // directly; taking those costs no system call, so an idle wait pumps only when the
         // display has something or now and then.
