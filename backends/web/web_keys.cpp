@@ -42,16 +42,9 @@ constexpr std::array kKeypadKeys{
 }  // namespace
 
 std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode) {
+    // The keypad's keys by their place; the others as the window's table names them.
     for (const KeypadKey& key : kKeypadKeys) {
         if (key.domCode == domCode) return std::string(key.sdlName);
     }
-    for (const PcKey& key : pcKeys()) {
-        if (!key.domName.empty() && key.domName == domKey) return std::string(key.sdlName);
-    }
-    if (domKey == " ") return "Space";
-    // SDL names a character key by its character, a letter in upper case.
-    if (domKey.size() == 1 && domKey[0] >= 'a' && domKey[0] <= 'z') {
-        return std::string(1, static_cast<char>(domKey[0] - 'a' + 'A'));
-    }
-    return std::string(domKey);
+    return sdlNameOfDomKey(domKey).value_or(std::string(domKey));
 }

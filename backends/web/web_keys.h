@@ -10,5 +10,6 @@
 std::optional<std::string> keyTextOfDomKey(std::string_view domKey);
 
 // SDL's name for the window key of a browser key press, as a mapping of keys of one's own
-// names it ("Right", "A", "Space", "Keypad 4"), from the event's `key` and `code` values.
+// names it ("Right", "A", "Space", "Keypad 4"), from the event's `key` and `code` values: the
+// keypad by its code, the rest by sdlNameOfDomKey.
 std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode);
