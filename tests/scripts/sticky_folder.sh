@@ -25,6 +25,11 @@ as() {
     setpriv --reuid "$user" --regid "$user" --clear-groups -- env HOME="$work" "$@"
 }
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
+# A build in root's home (mode 700, a clone in /root) is out of the other users' reach.
+if ! as "$writer" test -x "$morvax"; then
+    echo "skipped: the other users cannot run $morvax (a folder on its path is closed to them)"
+    exit 77
+fi
 
 sticky="$work/sticky"
 mkdir "$sticky"
