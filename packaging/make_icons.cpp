@@ -14,8 +14,8 @@
 #include "backends/screenshot/png.h"
 #include "game/icon.h"
 #include "notice/notice_screen.h"
+#include "platform/atomic_file.h"
 #include "runner/headless_run.h"
-#include "services/atomic_file.h"
 #include "services/square_picture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "runner/settings_folder.h"
-#include "runner/stop_signals.h"
+#include "platform/settings_folder.h"
+#include "platform/stop_signals.h"
 #include "runner/text_values.h"
 #include "services/key_script.h"
 

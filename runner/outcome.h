@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "runner/stop_signals.h"
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
+#include "platform/stop_signals.h"
 
 // How every function of the runner that can fail says so. It returns a Failure (when it has
 // nothing else to give) or a Result<T> (its value, or a Failure). A Failure carries the exit

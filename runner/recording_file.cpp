@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runner/input_file.h"
-#include "services/stop_request.h"
+#include "platform/input_file.h"
+#include "platform/stop_request.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "backends/screenshot/png.h"
+#include "platform/stop_request.h"
 #include "services/key_script.h"
-#include "services/stop_request.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "platform/atomic_file.h"
 #include "runner/command_line.h"
 #include "runner/outcome.h"
-#include "services/atomic_file.h"
 #include "services/backend.h"
 #include "services/console.h"
 

@@ -8,16 +8,16 @@
 
 #include "backends/headless/headless_backend.h"
 #include "backends/window/window_backend.h"
+#include "platform/program_start.h"
+#include "platform/stop_request.h"
+#include "platform/stop_signals.h"
 #include "runner/command_line.h"
 #include "runner/outcome.h"
-#include "runner/program_start.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
 #include "runner/settings.h"
-#include "runner/stop_signals.h"
 #include "runner/window_icon.h"
 #include "services/key_script.h"
-#include "services/stop_request.h"
 
 namespace {
 

@@ -11,16 +11,14 @@
 #include <system_error>
 #include <utility>
 
-#include "runner/settings_folder.h"
-#include "runner/settings_lock.h"
+#include "platform/atomic_file.h"
+#include "platform/settings_folder.h"
+#include "platform/settings_lock.h"
+#include "platform/small_file.h"
 #include "runner/text_values.h"
-#include "services/atomic_file.h"
-#include "services/small_file.h"
 
 namespace {
 
-constexpr std::string_view kFolder = "morvax";
-constexpr std::string_view kFileName = "settings.ini";
 constexpr std::string_view kHeader =
     "# The window's settings, kept by morvax and lesen when they change.\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -256,18 +254,6 @@ std::vector<SettingsEntry> entriesOf(WindowSetting what, const WindowState& now)
 }
 
 }  // namespace
-
-std::string settingsPath(std::string_view xdgConfigHome, std::string_view home) {
-    std::string folder;
-    if (xdgConfigHome.starts_with('/')) {
-        folder = std::string(xdgConfigHome);
-    } else if (!home.empty()) {
-        folder = std::string(home) + "/.config";
-    } else {
-        return {};
-    }
-    return folder + "/" + std::string(kFolder) + "/" + std::string(kFileName);
-}
 
 SettingsRead parseSettings(std::string_view text) {
     SettingsRead read;

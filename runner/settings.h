@@ -16,11 +16,6 @@
 // change, every other line stays as it was (keys another program or version knows, comments,
 // a line that could not be used). Nothing is written but what the user changes.
 
-// Where the file is: $XDG_CONFIG_HOME/morvax/settings.ini, else ~/.config/morvax/settings.ini;
-// empty when neither can be named. A relative $XDG_CONFIG_HOME is ignored, as the desktop's
-// rules say.
-std::string settingsPath(std::string_view xdgConfigHome, std::string_view home);
-
 // The settings a text gives, and each line of it that could not be used.
 struct SettingsRead {
     WindowState settings;               // what the text leaves out or gets wrong keeps its default

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/stop_request.h"
 #include "services/codepage.h"
 #include "services/font.h"
 #include "services/melody.h"
-#include "services/stop_request.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include "backends/sdl/display_error.h"
 #include "backends/sdl/held_stderr.h"
 #include "backends/sdl/quiet_alsa.h"
-#include "backends/sdl/screenshot_folder.h"
 #include "backends/sdl/sdl_pads.h"
 #include "backends/sdl/sdl_probe.h"
 #include "backends/sdl/sdl_speaker.h"
@@ -36,8 +35,9 @@
 #include "backends/sdl/window_picture.h"
 #include "backends/sdl/window_size.h"
 #include "backends/window/window_controls.h"
-#include "services/atomic_file.h"
-#include "services/stop_request.h"
+#include "platform/atomic_file.h"
+#include "platform/pictures_folder.h"
+#include "platform/stop_request.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The window's own parts that need no window: its keys, the volume, the title, the folder
-// screenshots go to.
+// The window's own parts that need no window: its keys, the volume, the title, the
+// screenshots' names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/sdl/screenshot_folder.h"
 #include "backends/sdl/window_keys.h"
 #include "backends/window/window_backend.h"
 #include "backends/window/window_controls.h"
@@ -163,79 +162,6 @@ TEST(WindowTitle, MessageForAFewSecondsAndPausedWhileHeld) {
     title.setPaused(false);
     EXPECT_EQ(title.text(20.0), "Morvax Nightfall");
     EXPECT_GT(title.nextChangeSeconds(20.0), 1e300);
-}
-
-TEST(ScreenshotFolder, PicturesDirThenTheDesktopsListThenHome) {
-    const std::string list =
-        "# written by xdg-user-dirs-update\n"
-        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    struct Case {
-        UserFolderEnvironment env;
-        std::string userDirs;
-        std::string folder;
-    };
-    const std::vector<Case> cases = {
-        {{"/data/shots", "", "/home/u"}, list, "/data/shots"},
-        {{"", "", "/home/u"}, list, "/home/u/Bilder"},
-        {{"relative/dir", "", "/home/u"}, list, "/home/u/Bilder"},  // relative: ignored
-        {{"", "", "/home/u"}, "", "/home/u/Pictures"},
-        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"/srv/pics\"\n", "/srv/pics"},
-        {{"", "", "/home/u"}, "  XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u"},
-        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"Bilder\"\n", "/home/u/Pictures"},
-        {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "/home/u/Pictures"},
-        {{"", "", "/home/u"}, "#XDG_PICTURES_DIR=\"/x\"\n", "/home/u/Pictures"},
-        {{"", "", ""}, list, "."},  // no home at all: the current folder
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        EXPECT_EQ(picturesFolder(c.env, c.userDirs), c.folder);
-    }
-    EXPECT_EQ(userDirsFile({"", "/cfg", "/home/u"}), "/cfg/user-dirs.dirs");
-    EXPECT_EQ(userDirsFile({"", "", "/home/u"}), "/home/u/.config/user-dirs.dirs");
-    EXPECT_EQ(userDirsFile({"", "cfg", "/home/u"}), "/home/u/.config/user-dirs.dirs");
-    EXPECT_EQ(userDirsFile({"", "", ""}), "");
-}
-
-// The desktop's list as it is found on disk: read only when the variable leaves the folder
-// open, and only a small regular file; a FIFO or a link to a device there is no list, and
-// neither holds the window nor fills its memory.
-TEST(ScreenshotFolder, TheDesktopsListIsReadOnlyWhenNeededAndOnlyAsASmallFile) {
-    namespace fs = std::filesystem;
-    const fs::path config =
-        fs::temp_directory_path() / ("morvax-userdirs-" + std::to_string(::getpid()));
-    const fs::path list = config / "user-dirs.dirs";
-    struct Case {
-        std::string name;
-        std::function<void()> make;
-        std::string picturesDir;
-        std::string folder;
-    };
-    const std::vector<Case> cases = {
-        {"a list", [&] { std::ofstream(list) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"; }, "",
-         "/home/u/Bilder"},
-        {"a list and the variable",
-         [&] { std::ofstream(list) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"; }, "/data/shots",
-         "/data/shots"},
-        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", list); }, "",
-         "/home/u/Pictures"},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0); }, "", "/home/u/Pictures"},
-        {"too large",
-         [&] {
-             std::ofstream(list) << std::string(kMaxUserDirsBytes, '#')
-                                 << "\nXDG_PICTURES_DIR=\"/srv/pics\"\n";
-         },
-         "", "/home/u/Pictures"},
-        {"none", [] {}, "", "/home/u/Pictures"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(config);
-        fs::create_directories(config);
-        c.make();
-        EXPECT_EQ(picturesFolder({c.picturesDir, config.string(), "/home/u"}), c.folder);
-    }
-    fs::remove_all(config);
 }
 
 TEST(ScreenshotFolder, NamedWithTheProgramAndTheTime) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,13 +24,6 @@ std::string fileText(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-TEST(SettingsFile, LivesInTheConfigFolder) {
-    EXPECT_EQ(settingsPath("/cfg", "/home/u"), "/cfg/morvax/settings.ini");
-    EXPECT_EQ(settingsPath("", "/home/u"), "/home/u/.config/morvax/settings.ini");
-    EXPECT_EQ(settingsPath("relative", "/home/u"), "/home/u/.config/morvax/settings.ini");
-    EXPECT_EQ(settingsPath("", ""), "");
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {

@@ -14,8 +14,8 @@ source "$(dirname "$0")/lib.sh"
 # Each line: a file given one include it may not have.
 while read -r file header; do
     rm -rf "$work/tree" && mkdir "$work/tree"
-    cp -r "$source_dir/services" "$source_dir/backends" "$source_dir/runner" "$source_dir/game" \
-        "$source_dir/notice" "$work/tree/"
+    cp -r "$source_dir/platform" "$source_dir/services" "$source_dir/backends" \
+        "$source_dir/runner" "$source_dir/game" "$source_dir/notice" "$work/tree/"
     printf '#include "%s"\n' "$header" >>"$work/tree/$file"
     if output=$("$check" "$table" "$work/tree"); then
         fail "$file including $header passed the check"
@@ -31,6 +31,9 @@ game/flow/death.cpp game/rooms/rooms.h
 game/flow/death.cpp game/game.h
 game/main.cpp backends/sdl/picture_scaler.h
 services/console.cpp runner/run_program.h
+platform/atomic_file.cpp services/console.h
+platform/stop_signals.cpp runner/outcome.h
+platform/settings_lock.cpp backends/window/window_backend.h
 services/console.cpp backends/window/window_backend.h
 runner/run_program.cpp backends/sdl/picture_scaler.h
 backends/window/window_backend.h backends/sdl/sdl_probe.h

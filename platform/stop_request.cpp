@@ -1,4 +1,4 @@
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "runner/input_file.h"
+#include "platform/input_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

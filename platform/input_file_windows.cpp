@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "runner/input_file.h"
-#include "services/wide_text.h"
+#include "platform/input_file.h"
+#include "platform/wide_text.h"
 
 int openInputFile(const std::string& path) {
     // "-" is the standard input, as there is no /dev/stdin.

@@ -2,9 +2,9 @@
 // but not lock meanwhile.
 #include <windows.h>
 
-#include "runner/settings_lock.h"
-#include "services/stop_request.h"
-#include "services/wide_text.h"
+#include "platform/settings_lock.h"
+#include "platform/stop_request.h"
+#include "platform/wide_text.h"
 
 namespace {
 

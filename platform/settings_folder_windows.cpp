@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "runner/settings_folder.h"
-#include "services/wide_text.h"
+#include "platform/settings_folder.h"
+#include "platform/wide_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include "runner/program_start.h"
-#include "services/wide_text.h"
+#include "platform/program_start.h"
+#include "platform/wide_text.h"
 
 std::vector<std::string> startProgram(int, char**) {
     SetConsoleOutputCP(CP_UTF8);

@@ -51,7 +51,7 @@ void removeStaleTemporaries(const std::string& file);
 // be replaced is written in place (see OutputTarget::inPlace).
 //
 // Nothing waits without end: a FIFO is opened without blocking and waited for (its reader, or
-// room in it) in short rounds. A wait gives up once a stop is requested (services/
+// room in it) in short rounds. A wait gives up once a stop is requested (platform/
 // stop_request.h) or the pump says so, and the reader has taken nothing for kStallSeconds; the
 // output then fails with stopped() true. Every other fault is kept, and ends the output too.
 class AtomicFile {

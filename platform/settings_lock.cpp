@@ -1,4 +1,4 @@
-#include "runner/settings_lock.h"
+#include "platform/settings_lock.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
 
 namespace {
 

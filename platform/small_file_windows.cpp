@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "services/small_file.h"
-#include "services/wide_text.h"
+#include "platform/small_file.h"
+#include "platform/wide_text.h"
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t maxBytes) {
     SmallFileRead read;

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "services/atomic_file.h"
-#include "services/stop_request.h"
-#include "services/wide_text.h"
+#include "platform/atomic_file.h"
+#include "platform/stop_request.h"
+#include "platform/wide_text.h"
 
 namespace {
 

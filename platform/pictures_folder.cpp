@@ -1,8 +1,8 @@
-#include "backends/sdl/screenshot_folder.h"
+#include "platform/pictures_folder.h"
 
 #include <cstdlib>
 
-#include "services/small_file.h"
+#include "platform/small_file.h"
 
 namespace {
 

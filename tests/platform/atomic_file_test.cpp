@@ -1,5 +1,5 @@
 // The atomic writer's own promises that no program option shows directly.
-#include "services/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

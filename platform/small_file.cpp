@@ -1,4 +1,4 @@
-#include "services/small_file.h"
+#include "platform/small_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "runner/stop_signals.h"
+#include "platform/stop_signals.h"
 
 #include <csignal>
 #include <iterator>
 
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "backends/sdl/screenshot_folder.h"
-#include "services/wide_text.h"
+#include "platform/pictures_folder.h"
+#include "platform/wide_text.h"
 
 namespace {
 

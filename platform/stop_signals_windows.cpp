@@ -2,8 +2,8 @@
 // Linux, with the numbers of those signals, so the exit codes are the same.
 #include <windows.h>
 
-#include "runner/stop_signals.h"
-#include "services/stop_request.h"
+#include "platform/stop_request.h"
+#include "platform/stop_signals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop (see
-// services/stop_request.h) instead of killing the program, so a run ended by Ctrl+C, Ctrl+\,
+// platform/stop_request.h) instead of killing the program, so a run ended by Ctrl+C, Ctrl+\,
 // `kill` or a closed terminal writes its outputs as closing the window does; SIGPIPE is
 // ignored, so a reader of a trace that goes away is a write error. The handlers before it are
 // restored at its end. On Windows, Ctrl+C and Ctrl+Break ask as SIGINT does, closing the

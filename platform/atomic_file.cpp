@@ -1,4 +1,4 @@
-#include "services/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <ctime>
 #include <string>
 
-#include "services/small_file.h"
-#include "services/stop_request.h"
+#include "platform/small_file.h"
+#include "platform/stop_request.h"
 
 #ifndef RENAME_NOREPLACE
 // The browser build's libc (Emscripten's) has no renameat2. Its file system has one thread, so
