@@ -8,7 +8,7 @@
 
 #include "platform/settings_folder.h"
 #include "platform/stop_signals.h"
-#include "runner/text_values.h"
+#include "platform/text_values.h"
 #include "services/key_script.h"
 
 namespace {

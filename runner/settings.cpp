@@ -15,7 +15,7 @@
 #include "platform/settings_folder.h"
 #include "platform/settings_lock.h"
 #include "platform/small_file.h"
-#include "runner/text_values.h"
+#include "platform/text_values.h"
 
 namespace {
 
@@ -25,14 +25,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far more than the file ever holds; anything larger is not this file.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024;
 constexpr int kMaxWindowPx = 16384;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // --- The file's lines, as both reading and changing it see them -------------------------
 
@@ -207,8 +199,8 @@ std::string readKeyboardKey(std::string_view name, std::string_view value, Setti
 // [keys]: "window key = game key", the user's own keys.
 std::string readKeysKey(std::string_view name, std::string_view value, SettingsRead& read) {
     KeyMappingParse mapping = parseKeyMapping(name, value);
-    // The key table's own message may hold what the file said.
-    if (!mapping.mapping) return printable(mapping.error);
+    // The key table's own message quotes what the file said as quoted() does.
+    if (!mapping.mapping) return mapping.error;
     // Another spelling of a key given before ("left" and "Left").
     if (mappedGameKey(read.keyboard.keys, mapping.mapping->windowKey)) {
         return quoted(std::string_view(mapping.mapping->windowKey)) + " given twice";

@@ -6,6 +6,7 @@
 
 #include "backends/window/pc_keys.h"
 #include "backends/window/window_controls.h"
+#include "platform/text_values.h"
 #include "services/codepage.h"
 
 namespace {
@@ -47,12 +48,6 @@ bool sameWords(std::string_view a, std::string_view b) {
            });
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // One UTF-8 character, if `text` is exactly one.
 std::optional<char32_t> oneCharacter(std::string_view text) {
     std::size_t pos = 0;
@@ -88,10 +83,6 @@ std::optional<std::string> gameKeyText(std::string_view name) {
     const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint);
     if (!code) return std::nullopt;
     return std::string(1, static_cast<char>(*code));
-}
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 }  // namespace

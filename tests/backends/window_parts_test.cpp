@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/window_keys.h"
+#include "backends/window/key_map.h"
 #include "backends/window/window_backend.h"
 #include "backends/window/window_controls.h"
 #include "backends/window/window_title.h"
@@ -174,6 +175,15 @@ TEST(ScreenshotFolder, NamedWithTheProgramAndTheTime) {
     when.tm_sec = 7;
     EXPECT_EQ(screenshotFileName("morvax", when), "morvax-2026-12-02-090507.png");
     EXPECT_EQ(screenshotFileName("lesen", when, 2), "lesen-2026-12-02-090507-2.png");
+}
+
+// The keys of one's own are quoted back the same way, so a terminal escape in a settings file
+// or in the page's address never reaches the terminal or the title as it is.
+TEST(KeysOfOnesOwn, MessagesQuoteControlBytes) {
+    const KeyMapListParse list = parseKeyMapList("\x1b[2J:p,Left\x07");
+    ASSERT_EQ(list.errors.size(), 2u);
+    EXPECT_EQ(list.errors[0], "\"\\x1B[2J:p\": unknown key \"\\x1B[2J\"");
+    EXPECT_EQ(list.errors[1], "\"Left\\x07\": expected \"key:game key\"");
 }
 
 }  // namespace
