@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layering holds in the tree, the check catches a deliberate include of a layer a file may
-# not use, and the README's table of layers is the one CMake wrote.
+# not use, and the table of layers in HACKING.md is the one CMake wrote.
 # Usage: layers.sh <morvax> <lesen> <sourcedir>
 set -u
 source_dir="$3"
@@ -43,17 +43,17 @@ backends/headless/headless_backend.cpp runner/headless_run.h
 notice/notice_screen.cpp game/engine/game_state.h
 CASES
 
-# The README's table of folders: each row's library and what it may use, as CMake has them.
+# HACKING.md's table of folders: each row's library and what it may use, as CMake has them.
 while read -r name folder uses; do
     [[ "$folder" == */main.cpp ]] && continue
-    row=$(grep -E "^\| \`$folder/\` \| \`$name\` \|" "$source_dir/README.md")
+    row=$(grep -E "^\| \`$folder/\` \| \`$name\` \|" "$source_dir/HACKING.md")
     if [ -z "$row" ]; then
-        fail "the README's layout has no row for $folder/ ($name)"
+        fail "HACKING.md's layout has no row for $folder/ ($name)"
         continue
     fi
     listed=$(awk -F'|' '{print $4}' <<<"$row" | tr -d '` ' | tr ',' '\n' | grep -v '^nothingofours$' | sort | xargs)
     wanted=$(tr ' ' '\n' <<<"$uses" | grep -v '^$' | sort | xargs)
-    [ "$listed" = "$wanted" ] || fail "the README says $name uses '$listed', CMake '$wanted'"
+    [ "$listed" = "$wanted" ] || fail "HACKING.md says $name uses '$listed', CMake '$wanted'"
 done <"$table"
 
 finish "layers: all checks passed"
