@@ -21,10 +21,10 @@ export default [
     },
   },
   {
-    // The page's script uses the sound's queue (audio-worklet.js, loaded before it) and the
-    // program's module, which Emscripten's code fills in.
-    files: ['web/page.js'],
-    languageOptions: { globals: { SampleQueue: 'readonly', Module: 'readonly' } },
+    // The page's parts are modules (the pages load page/main.js); the speaker's uses the sound's queue
+    // (audio-worklet.js, loaded before it).
+    files: ['web/page/**/*.js'],
+    languageOptions: { sourceType: 'module', globals: { SampleQueue: 'readonly' } },
   },
   {
     // Node programs that drive Chromium; what they hand to the page runs there.

@@ -23,9 +23,12 @@ function report(name, value, unit, target, met) {
 }
 
 // --- Bytes: each page with everything it loads ---------------------------------------------
+// The page's parts (page/*.js) are loaded by both pages.
+const pageParts = fs.readdirSync(path.join(site, 'page')).map((name) => 'page/' + name);
+const kShared = ['page.css', 'audio-worklet.js', 'unserved.js', ...pageParts];
 const kPages = {
-  'index.html': ['index.html', 'page.css', 'audio-worklet.js', 'page.js', 'morvax.js', 'morvax.wasm'],
-  'lesen.html': ['lesen.html', 'page.css', 'audio-worklet.js', 'page.js', 'lesen.js', 'lesen.wasm'],
+  'index.html': ['index.html', ...kShared, 'morvax.js', 'morvax.wasm'],
+  'lesen.html': ['lesen.html', ...kShared, 'lesen.js', 'lesen.wasm'],
 };
 for (const [page, files] of Object.entries(kPages)) {
   let raw = 0;

@@ -1,7 +1,7 @@
 'use strict';
 // The speaker's last step: blocks of samples, rendered by the program's tone stream and each
 // stamped with the audio frame it starts at, played at exactly that frame. Loaded as an
-// AudioWorklet module, and as a plain script for the ScriptProcessor fallback (page.js).
+// AudioWorklet module, and as a plain script for the ScriptProcessor fallback (page/sound.js).
 
 class SampleQueue {
   constructor() {

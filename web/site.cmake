@@ -8,7 +8,7 @@ set(MORVAX_WEB_LINK_OPTIONS
     -sASYNCIFY_STACK_SIZE=65536
     -sASYNCIFY_IMPORTS=pageSleep
     -sENVIRONMENT=web
-    # page.js starts main itself, once the page has set up the speaker and the recording.
+    # page/main.js starts main itself, once the page has set up the speaker and the recording.
     -sINVOKE_RUN=0
     -sEXIT_RUNTIME=1
     -sEXPORTED_FUNCTIONS=_main,_morvaxRecordingSoFar
@@ -28,19 +28,25 @@ foreach(program morvax lesen)
 endforeach()
 
 # The pages and their style copied as they are; the scripts without their comments and
-# blanks (the page loads every byte), by Emscripten's own JavaScript minifier where it is.
+# blanks (the page loads every byte), by Emscripten's own JavaScript minifier where it is. The
+# page's parts in web/page/ are modules, in site/page/.
 set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
 find_program(MORVAX_NODE node)
-file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
-     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js)
+file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web
+     ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js
+     ${CMAKE_SOURCE_DIR}/web/page/*.js)
 set(MORVAX_SITE_PAGES)
-foreach(file ${MORVAX_PAGE_FILES})
-  get_filename_component(name ${file} NAME)
+foreach(name ${MORVAX_PAGE_FILES})
+  set(file ${CMAKE_SOURCE_DIR}/web/${name})
   if(name MATCHES "\\.js$" AND MORVAX_NODE AND EXISTS ${MORVAX_JS_MINIFIER})
+    set(module "")
+    if(name MATCHES "^page/")
+      set(module "-DMODULE=ON")
+    endif()
     add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
                        COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}
                                ${CMAKE_COMMAND} -DNODE=${MORVAX_NODE} -DMINIFIER=${MORVAX_JS_MINIFIER}
-                               -DINPUT=${file} -DOUTPUT=${MORVAX_SITE_DIR}/${name}
+                               -DINPUT=${file} -DOUTPUT=${MORVAX_SITE_DIR}/${name} ${module}
                                -P ${CMAKE_SOURCE_DIR}/web/minify_js.cmake
                        DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_js.cmake)
   else()

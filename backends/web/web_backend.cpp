@@ -1,5 +1,5 @@
 // The page as a window: the canvas, the page's keys and WebAudio, reached through the small
-// interface the page script sets up as `morvaxPage` (web/page.js).
+// interface the page script sets up as `morvaxPage` (web/page/program.js).
 #include <emscripten.h>
 
 #include <algorithm>

@@ -1,0 +1,70 @@
+// The keyboard. Keys go to the program by their place on the keyboard, numbered as they first
+// come; the name they were pressed with goes with their release too.
+import { toggleFullscreen } from './controls.js';
+import { kKeyDown, kKeyUp, pushEvent } from './events.js';
+import { isPageControl, requestStart } from './start.js';
+import { startAudio } from './sound.js';
+import { state } from './state.js';
+import { noteSoundChangedByPlayer, soundAction } from './volume.js';
+
+const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
+                    'ScrollLock', 'Dead', 'Unidentified', 'Process'];
+const kSoundKeys = { F8: 'mute', F9: 'quieter', F10: 'louder' };
+const keyIds = new Map();
+const heldKeys = new Map();
+
+function keyIdOf(code) {
+  if (!keyIds.has(code)) keyIds.set(code, keyIds.size + 1);
+  return keyIds.get(code);
+}
+
+function keyDown(event) {
+  startAudio();
+  // The page's own keys never reach the program: F11 (and Alt+Enter, as in the window)
+  // toggles fullscreen; F12, Tab and the browser's shortcuts stay the browser's.
+  if (event.key === 'F11' || (event.altKey && !event.ctrlKey && event.key === 'Enter')) {
+    event.preventDefault();
+    if (!event.repeat) toggleFullscreen();
+    return;
+  }
+  if (event.key === 'F12' || event.key === 'Tab') return;
+  if (event.metaKey || (event.ctrlKey && !event.altKey) || (event.altKey && !event.ctrlKey)) {
+    return;  // Ctrl+Alt together is AltGr, which types characters
+  }
+  // Enter and space act on a page control that has the focus.
+  if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+  // Everything else is the program's; space and the arrows must not scroll the page.
+  event.preventDefault();
+  if (event.isComposing || kModifiers.includes(event.key)) return;
+  if (!state.running) {
+    // Before the start and after the end the page's sound keys still act; any other key
+    // starts the program and is not passed to it.
+    if (kSoundKeys[event.key]) {
+      if (!event.repeat) soundAction(kSoundKeys[event.key]);
+    } else if (!state.started && event.key !== 'Pause') {
+      requestStart();
+    }
+    return;
+  }
+  if (kSoundKeys[event.key]) noteSoundChangedByPlayer();
+  const id = keyIdOf(event.code || event.key);
+  if (!event.repeat) heldKeys.set(id, event.key);
+  pushEvent(kKeyDown, id, event.key, event.repeat, event.code || '');
+}
+
+function keyUp(event) {
+  const id = keyIdOf(event.code || event.key);
+  if (!heldKeys.has(id)) return;
+  pushEvent(kKeyUp, id, heldKeys.get(id), false, event.code || '');
+  heldKeys.delete(id);
+}
+
+export function setUpKeys() {
+  document.addEventListener('keydown', keyDown);
+  document.addEventListener('keyup', keyUp);
+  // Keys let go in another window send no release here.
+  window.addEventListener('blur', () => {
+    for (const [id, name] of heldKeys) pushEvent(kKeyUp, id, name);
+    heldKeys.clear();
+  });
+}

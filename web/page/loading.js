@@ -1,0 +1,54 @@
+// Loading the program: its script, and its code with the bytes loaded so far on the cover.
+import { fail, showStatus } from './cover.js';
+import { program } from './state.js';
+
+function kilobytes(bytes) {
+  return Math.max(1, Math.round(bytes / 1024)).toLocaleString('de-DE') + ' kB';
+}
+
+// The response's body again, counted on the cover as it comes.
+function counted(response) {
+  const total = Number(response.headers.get('content-length')) || 0;
+  let loaded = 0;
+  return new ReadableStream({
+    start(controller) {
+      const reader = response.body.getReader();
+      const pump = () => reader.read().then(({ done, value }) => {
+        if (done) {
+          controller.close();
+          return;
+        }
+        loaded += value.length;
+        // A compressed transfer gives the compressed length: then only the bytes so far.
+        const of = total >= loaded ? ' von ' + kilobytes(total) : '';
+        showStatus('Lädt: ' + kilobytes(loaded) + of);
+        controller.enqueue(value);
+        pump();
+      }, (error) => controller.error(error));
+      pump();
+    },
+  });
+}
+
+// Emscripten's instantiateWasm: the program's code, instantiated with `imports`.
+export function loadWasm(imports, receive) {
+  const url = program + '.wasm';
+  fetch(url).then((response) => {
+    if (!response.ok) throw new Error(url + ': ' + response.status);
+    const body = new Response(counted(response), { headers: { 'Content-Type': 'application/wasm' } });
+    return WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(body, imports)
+      : body.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+  }).then((result) => receive(result.instance, result.module), (error) => {
+    fail('Das Spiel kann nicht geladen werden (' + error.message + ').');
+  });
+  return {};
+}
+
+// Emscripten's script for the program, which then loads its code through window.Module.
+export function loadProgramScript() {
+  const script = document.createElement('script');
+  script.src = program + '.js';
+  script.onerror = () => fail('Das Spiel kann nicht geladen werden (' + script.src + ' fehlt).');
+  document.body.appendChild(script);
+}

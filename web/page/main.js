@@ -1,0 +1,153 @@
+// The page around a program: it turns the URL's parameters into the program's command line,
+// loads the program, starts it on the player's first input, hands it its keys, draws its
+// pictures, plays its samples and says when it ended. The program reaches all of it through
+// `morvaxPage` (program.js). A page opened as a file never gets here: unserved.js says why.
+import { fail, showCoverName, showMessage, showStatus } from './cover.js';
+import { enableScreenshot, setUpControls } from './controls.js';
+import { kAction, pushEvent } from './events.js';
+import { setUpKeys } from './keys.js';
+import { loadProgramScript, loadWasm } from './loading.js';
+import { setUpPads, stopListeningForPads } from './pads.js';
+import { setUpPicture } from './picture.js';
+import { morvaxPage } from './program.js';
+import { fetchRecording } from './recording.js';
+import { setUpAudio, speakerReady } from './sound.js';
+import { requestStart } from './start.js';
+import { program, state } from './state.js';
+import { setUpTouch } from './touch.js';
+import { restoreSound, setUpVolume } from './volume.js';
+
+const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart', 'keys'];
+
+// ?keys= keeps the keys of one's own for the next visits; ?keys= empty forgets them.
+function keepKeyMap(parameters) {
+  try {
+    if (parameters.has('keys')) {
+      if (parameters.get('keys')) localStorage.setItem('morvax-keys', parameters.get('keys'));
+      else localStorage.removeItem('morvax-keys');
+    }
+    return localStorage.getItem('morvax-keys') || '';
+  } catch {
+    return parameters.get('keys') || '';
+  }
+}
+
+// The program's command line from the URL's parameters, or a fault's text.
+function commandLine(parameters) {
+  const args = [];
+  if (parameters.has('trace')) args.push('--trace', '/dev/stdout');
+  const playUrl = parameters.get('play');
+  if (parameters.has('play') && !playUrl) {
+    return { fault: '?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.' };
+  }
+  if (parameters.has('fast') && !playUrl) {
+    return { fault: '?fast spielt eine Aufnahme auf einer virtuellen Uhr ab und braucht ?play=.' };
+  }
+  if (!playUrl) {
+    args.push('--record', program + '.rec');
+    return { args, playUrl: null, playPath: null };
+  }
+  // The recording's file name on the program's side: its own name where that is plain.
+  const name = new URL(playUrl, location.href).pathname.split('/').pop();
+  const plain = (text) => /^[\w][\w./-]*$/.test(text) && !text.includes('..');
+  const playPath = plain(playUrl) ? playUrl : plain(name) ? name : 'recording.rec';
+  args.push('--play', playPath);
+  return { args, playUrl, playPath };
+}
+
+// Starts the program once the speaker plays (or soon after), at most once.
+function startWith(args, startedByInput) {
+  state.startProgram = () => {
+    state.startProgram = () => {};
+    showStatus('');
+    speakerReady().then(() => {
+      state.started = true;
+      state.running = true;
+      stopListeningForPads(startedByInput);
+      enableScreenshot(true);
+      document.body.classList.add('running');
+      window.Module.callMain(args);
+    });
+  };
+  if (state.startWanted) state.startProgram();
+  else showStatus('Zum Starten eine Taste drücken oder tippen');
+}
+
+// Emscripten's Module: the program's output, its end, and its code loaded by the page.
+function programModule(line, recording, startedByInput) {
+  const trace = line.args.includes('--trace');
+  return {
+    print(text) {
+      if (trace) console.log('trace: ' + text);
+      else console.log(text);
+    },
+    printErr(text) {
+      console.error(text);
+      showMessage(text);
+    },
+    onAbort(what) {
+      showMessage(program + ': Das Programm ist abgebrochen: ' + what);
+      morvaxPage.ended();
+    },
+    onExit() {
+      morvaxPage.ended();
+    },
+    instantiateWasm: loadWasm,
+    onRuntimeInitialized() {
+      recording.then((bytes) => {
+        if (bytes !== null) {
+          const { playPath } = line;
+          const folder = playPath.includes('/') ? playPath.slice(0, playPath.lastIndexOf('/')) : '';
+          if (folder) window.Module.FS.mkdirTree(folder);
+          window.Module.FS.writeFile(playPath, bytes);
+        }
+        startWith(line.args, startedByInput());
+      }, () => {});
+    },
+  };
+}
+
+function load() {
+  if (typeof WebAssembly !== 'object') {
+    fail('Dieser Browser kann kein WebAssembly ausführen, das das Spiel braucht.');
+    return;
+  }
+  const parameters = new URLSearchParams(location.search);
+  const unknown = [...new Set(parameters.keys())].filter((name) => !kKnownParameters.includes(name));
+  if (unknown.length > 0) {
+    console.info(program + ': URL-Parameter ignoriert: ' + unknown.join(', ') +
+                 ' (bekannt: ' + kKnownParameters.join(', ') + ')');
+  }
+  // The page's mute, not --mute, which would keep the sound off for the whole run.
+  state.keyMapList = keepKeyMap(parameters);
+  restoreSound(parameters.has('mute'));
+  const line = commandLine(parameters);
+  if (line.fault) {
+    fail(line.fault);
+    return;
+  }
+  morvaxPage.fast = parameters.has('fast');
+  const recording = line.playUrl ? fetchRecording(line.playUrl) : Promise.resolve(null);
+  recording.catch((error) => fail(error.message));
+  const startsAtOnce = line.playUrl !== null || parameters.has('autostart');
+  window.Module = programModule(line, recording, () => !startsAtOnce);
+  loadProgramScript();
+  // Making the audio context takes tens of milliseconds of this thread: done while the
+  // program's code loads, not after.
+  setUpAudio();
+  if (startsAtOnce) requestStart();
+}
+
+window.morvaxPage = morvaxPage;
+showCoverName();
+setUpPicture();
+setUpKeys();
+setUpTouch();
+setUpPads();
+// A hidden tab holds the machine as Pause does; showing it goes on.
+document.addEventListener('visibilitychange', () => {
+  pushEvent(kAction, 0, document.visibilityState === 'hidden' ? 'hide' : 'show');
+});
+setUpVolume();
+setUpControls();
+load();

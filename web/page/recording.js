@@ -1,0 +1,73 @@
+// The recording of ?play, fetched with the German reason when it cannot be.
+
+// The largest recording the program reads (services/key_script.h).
+const kMaxRecordingBytes = 64 * 1024 * 1024;
+
+function megabytes(bytes) {
+  return (bytes / (1024 * 1024)).toLocaleString('de-DE', { maximumFractionDigits: 1 }) + ' MB';
+}
+
+// The response to `url`, or a rejection that says why there is none.
+async function fetchOk(url, abort) {
+  let response;
+  try {
+    response = await fetch(url, { signal: abort.signal });
+  } catch {
+    throw new Error('Die Aufnahme ' + url + ' ist nicht erreichbar, oder die andere Seite ' +
+                    'verweigert den Abruf (CORS).');
+  }
+  if (response.status === 404 || response.status === 410) {
+    throw new Error('Die Aufnahme ' + url + ' gibt es nicht (' + response.status + ', nicht gefunden).');
+  }
+  if (!response.ok) {
+    throw new Error('Die Aufnahme ' + url + ' kann nicht geladen werden: der Server antwortet ' +
+                    response.status + (response.statusText ? ' ' + response.statusText : '') + '.');
+  }
+  return response;
+}
+
+// The response's body, read as it comes, refused as soon as it is too large.
+async function readAtMost(response, url, abort, tooLarge) {
+  const reader = response.body.getReader();
+  const parts = [];
+  let total = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      total += value.length;
+      if (total > kMaxRecordingBytes) {
+        abort.abort();
+        throw tooLarge(0);
+      }
+      parts.push(value);
+    }
+  } catch (error) {
+    if (total > kMaxRecordingBytes) throw error;
+    throw new Error('Die Aufnahme ' + url + ' kam nicht vollständig an (' + error.message + ').');
+  }
+  const bytes = new Uint8Array(total);
+  let offset = 0;
+  for (const part of parts) {
+    bytes.set(part, offset);
+    offset += part.length;
+  }
+  return bytes;
+}
+
+// The recording's bytes, or a rejection with the German reason, naming the URL.
+export async function fetchRecording(address) {
+  const url = new URL(address, location.href).href;
+  const tooLarge = (bytes) => new Error('Die Aufnahme ' + url + ' ist zu groß' +
+    (bytes ? ' (' + megabytes(bytes) + ')' : '') + ': höchstens ' +
+    megabytes(kMaxRecordingBytes) + ' werden gelesen.');
+  const abort = new AbortController();
+  const response = await fetchOk(url, abort);
+  // Too large is known before the download where the server gives the length.
+  const length = Number(response.headers.get('content-length'));
+  if (length > kMaxRecordingBytes) {
+    abort.abort();
+    throw tooLarge(length);
+  }
+  return readAtMost(response, url, abort, tooLarge);
+}

@@ -1,0 +1,22 @@
+// The browser's storage, which may be refused (a private window, a frame of another site):
+// then nothing is kept, as in a browser that keeps nothing.
+export function storedText(name) {
+  try {
+    return localStorage.getItem(name);
+  } catch {
+    return null;
+  }
+}
+
+export function storedNumber(name) {
+  const value = storedText(name);
+  return value === null ? null : Number(value);
+}
+
+export function store(name, value) {
+  try {
+    localStorage.setItem(name, String(value));
+  } catch {
+    // not kept
+  }
+}
