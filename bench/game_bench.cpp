@@ -50,7 +50,7 @@ void winningGame(benchmark::State& state) {
     settings.pollIntervalSeconds = kIdlePassSeconds;
     HeadlessRun run;
     for (auto _ : state) {
-        run = runHeadless(runGame, settings);
+        run = runHeadless([](Console& con) { runGame(con); }, settings);
         benchmark::DoNotOptimize(run.screen.pixels.data());
     }
     bool won = false;

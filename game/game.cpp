@@ -29,8 +29,8 @@ void runTransfers(Game& g, Transfer first) {
     while (next.kind != TransferKind::Quit && !g.con.stopped()) next = runTransfer(g, next);
 }
 
-void runGame(Console& con) {
-    Game g(con);
+void runGame(Console& con, Language language) {
+    Game g(con, language);
     con.openScreen();
     runIntroSequence(g);
     runTransfers(g, Transfer::title());

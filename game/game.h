@@ -6,5 +6,6 @@
 Transfer runTransfer(Game& g, Transfer transfer);
 // Runs transfers from `first` on until the program quits or the console stops.
 void runTransfers(Game& g, Transfer first);
-// The whole game program: opens the screen, the intro once, then the title and what follows.
-void runGame(Console& con);
+// The whole game program: opens the screen, the intro once, then the title and what follows,
+// every screen in `language`.
+void runGame(Console& con, Language language = Language::German);

@@ -53,7 +53,7 @@ void drawFace(Console& con) {
 
 }  // namespace
 
-void runNoticeScreen(Console& con) {
+void runNoticeScreen(Console& con, Language /*language*/) {
     con.clearScreen();
     con.openScreen();
     con.setBackground(1);

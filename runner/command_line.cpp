@@ -112,6 +112,11 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
             }
             line.settlePolls = *polls;
             settleGiven = true;
+        } else if (option == "--language") {
+            if (line.language) return fail("--language given twice");
+            if (!takeValue()) return fail("--language needs de or en");
+            line.language = languageOfCode(*value);
+            if (!line.language) return fail("--language needs de or en, not " + quoted(*value));
         } else if (option == "--scale") {
             if (line.scale != 0) return fail("--scale given twice");
             if (!takeValue()) return fail("--scale needs a number");
@@ -147,6 +152,7 @@ std::string helpText(const ProgramInfo& program) {
     text += helpLine("--no-settings", "neither read nor save the window's settings");
     text += helpLine("--record FILE", "write down which key came at which poll");
     text += "\nWith or without a window:\n";
+    text += helpLine("--language de|en", "German (the default) or English on the screens");
     text += helpLine("--play FILE", "play such a recording back");
     text += helpLine("--trace FILE", "write one line per event (keys, tones, screens)");
     text += "\nWithout a window:\n";
@@ -173,8 +179,10 @@ std::string helpText(const ProgramInfo& program) {
     text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +
             std::string(settingsPlaceText()) + ".\n" +
             "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
-            "then 10.9 a second, or host; delay_ms, rate_hz), and [keys] gives keys of\n"
-            "your own, one per line: Right = p types p with the right arrow key.\n";
+            "then 10.9 a second, or host; delay_ms, rate_hz), [keys] gives keys of\n"
+            "your own, one per line: Right = p types p with the right arrow key, and\n"
+            "[game] language = en plays in English in the window (--language decides\n"
+            "for one run; a recording plays in the language it was made in).\n";
     // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
     const std::string allPolls =
         "2^" + std::to_string(

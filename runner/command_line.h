@@ -9,6 +9,7 @@
 #include "backends/window/window_backend.h"
 #include "runner/outcome.h"
 #include "services/console.h"
+#include "services/language.h"
 #include "services/pad_map.h"
 #include "services/square_picture.h"
 
@@ -28,6 +29,7 @@ struct CommandLine {
     bool fullscreen = false;                // --fullscreen (window)
     bool mute = false;                      // --mute (window)
     bool noSettings = false;                // --no-settings: the settings file is left alone
+    std::optional<Language> language;       // --language de|en; none: the settings', else German
 };
 
 // What a program tells the runner about itself: its name in messages, its window's title, what

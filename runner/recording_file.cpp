@@ -29,7 +29,7 @@ struct Descriptor {
 
 }  // namespace
 
-Result<KeyScript> readRecordingFile(const std::string& path) {
+Result<PlayedRecording> readRecordingFile(const std::string& path) {
     auto cannotRead = [&](int code) {
         if (stopRequest() != 0) return stoppedBySignal();
         return Failure{kExitFileOrDisplay, "cannot read " + path + ": " + std::strerror(code)};
@@ -59,5 +59,5 @@ Result<KeyScript> readRecordingFile(const std::string& path) {
     }
     KeyScriptParse parsed = reader.finish();
     if (!parsed.script) return Failure{kExitBadInput, path + ": " + parsed.error};
-    return std::move(*parsed.script);
+    return PlayedRecording{std::move(*parsed.script), parsed.language};
 }

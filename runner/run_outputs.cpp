@@ -223,7 +223,7 @@ std::vector<Failure> RunOutputs::finish(const Console& console) {
     }
     if (record_) {
         if (Failure failure =
-                writeOutput(*record_, formatRecording(console.recordedKeys()), pump_)) {
+                writeOutput(*record_, formatRecording(console.recordedKeys(), language_), pump_)) {
             failures.push_back(std::move(failure));
         }
     }

@@ -10,6 +10,7 @@
 #include "runner/outcome.h"
 #include "services/backend.h"
 #include "services/console.h"
+#include "services/language.h"
 
 // The files a run writes: the trace as the run goes, every frame as it is shown, and at the
 // end the screenshot and the recording. Each is an AtomicFile: whole or not at all, a device or
@@ -34,6 +35,8 @@ class RunOutputs {
     // the frames folder; an output that fails stops the run at once. In a window (`window`
     // set), a reader that lags is waited for while the window goes on handling its events.
     void attach(Console& console, HeadlessBackend* headless, Backend* window);
+    // The language the run speaks, which the recording names (German when never set).
+    void setLanguage(Language language) { language_ = language; }
     // Writes what the run made; a Failure for each output that failed, in order. One that gave
     // up waiting for its reader because a signal stopped the run has the signal's exit code.
     std::vector<Failure> finish(const Console& console);
@@ -50,4 +53,5 @@ class RunOutputs {
     std::string frameError_;
     std::function<bool()> pump_;
     std::vector<std::string> notes_;
+    Language language_ = Language::German;
 };

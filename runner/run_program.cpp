@@ -40,12 +40,15 @@ Result<CommandLine> readCommandLine(const std::vector<std::string>& arguments) {
     return parseCommandLine(args);
 }
 
-// The keys the run plays: a recording (--play) or a key text (--keys, headless).
-Failure loadKeys(const CommandLine& options, ConsoleSettings& settings) {
+// The keys the run plays: a recording (--play) or a key text (--keys, headless); a recording's
+// language too, German when it names none.
+Failure loadKeys(const CommandLine& options, ConsoleSettings& settings,
+                 std::optional<Language>& recorded) {
     if (options.playPath) {
-        Result<KeyScript> script = readRecordingFile(*options.playPath);
-        if (!script) return script.failure();
-        settings.script = std::move(*script);
+        Result<PlayedRecording> played = readRecordingFile(*options.playPath);
+        if (!played) return played.failure();
+        settings.script = std::move(played->script);
+        recorded = played->language.value_or(Language::German);
     } else if (options.headless) {
         KeyScriptParse keys = parseKeyText(options.keys.value_or(""));
         if (!keys.script) return {kExitBadInput, "--keys: " + keys.error};
@@ -63,12 +66,29 @@ ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollInterv
     return settings;
 }
 
-// The headless console or the window; a failure when no window opens.
-// `running` is the console once the run has begun, for the window's questions about it.
+// The run's language: a recording's own; else --language; else what the settings file says.
+// A recording made in another language than the one asked for says so in one line.
+Language languageOfRun(const CommandLine& options, std::optional<Language> fromSettings,
+                       std::optional<Language> recorded, const Messages& messages) {
+    const std::optional<Language> asked = options.language ? options.language : fromSettings;
+    if (!recorded) return asked.value_or(Language::German);
+    if (asked && *asked != *recorded) {
+        const std::string name(languageName(*recorded));
+        messages.say(*options.playPath + " was recorded in " + name + ", so it plays in " + name);
+    }
+    return *recorded;
+}
+
+// The headless console or the window; a failure when no window opens. Decides the run's
+// `language` (headless, no settings file is read). `running` is the console once the run has
+// begun, for the window's questions about it.
 Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const ProgramInfo& info,
-                                             const Messages& messages, HeadlessBackend*& headless,
+                                             const Messages& messages,
+                                             std::optional<Language> recorded, Language& language,
+                                             HeadlessBackend*& headless,
                                              const Console* const& running) {
     if (options.headless) {
+        language = languageOfRun(options, std::nullopt, recorded, messages);
         auto owned = std::make_unique<HeadlessBackend>();
         headless = owned.get();
         return std::unique_ptr<Backend>(std::move(owned));
@@ -87,12 +107,16 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
         // Before the run begins, the whole recording is still to play.
         window.replaying = [&running] { return running == nullptr || running->scriptPending(); };
     }
+    const std::optional<Language> fromSettings =
+        useSettingsFile(window, options, messages.programName);
+    language = languageOfRun(options, fromSettings, recorded, messages);
+    window.language = language;
     if (options.recordPath) {
-        window.recordingSoFar = [&running] {
-            return running != nullptr ? formatRecording(running->recordedKeys()) : std::string();
+        window.recordingSoFar = [&running, language] {
+            return running != nullptr ? formatRecording(running->recordedKeys(), language)
+                                      : std::string();
         };
     }
-    useSettingsFile(window, options, messages.programName);
     closeOwnConsole();
     std::string error;
     std::unique_ptr<Backend> opened = openWindowBackend(window, error);
@@ -122,8 +146,7 @@ int exitCodeOfRun(const std::vector<Failure>& outputFailures, const Backend& bac
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const ProgramInfo& info,
-               const std::function<void(Console&)>& program) {
+int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& program) {
     const Messages messages{std::string(info.name)};
     const std::vector<std::string> arguments = startProgram(argc, argv);
     const Result<CommandLine> parsed = readCommandLine(arguments);
@@ -140,21 +163,26 @@ int runProgram(int argc, char** argv, const ProgramInfo& info,
     // From here on a signal ends the run in order, with its outputs written.
     const StopSignals signals;
     ConsoleSettings settings = consoleSettingsFor(options, info.idlePassSeconds);
-    if (const Failure failure = loadKeys(options, settings)) return messages.fail(failure);
+    std::optional<Language> recorded;
+    if (const Failure failure = loadKeys(options, settings, recorded)) {
+        return messages.fail(failure);
+    }
     // Every output is checked before the run, so a long session is never lost at its end.
     RunOutputs outputs;
     if (const Failure failure = outputs.prepare(options)) return messages.fail(failure);
     for (const std::string& note : outputs.notes()) messages.say(note);
     HeadlessBackend* headless = nullptr;
     const Console* running = nullptr;
+    Language language = Language::German;
     Result<std::unique_ptr<Backend>> opened =
-        openBackend(options, info, messages, headless, running);
+        openBackend(options, info, messages, recorded, language, headless, running);
     if (!opened) return messages.fail(opened.failure());
     const std::unique_ptr<Backend> backend = std::move(*opened);
 
     Console console(*backend, std::move(settings));
     running = &console;
     outputs.attach(console, headless, headless == nullptr ? backend.get() : nullptr);
-    program(console);
+    outputs.setLanguage(language);
+    program(console, language);
     return exitCodeOfRun(outputs.finish(console), *backend, messages);
 }

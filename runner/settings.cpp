@@ -209,6 +209,17 @@ std::string readKeysKey(std::string_view name, std::string_view value, SettingsR
     return {};
 }
 
+// [game]: the language the screens speak.
+std::string readGameKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    if (name == "language") {
+        const std::optional<Language> language = languageOfCode(value);
+        if (!language) return needs(name, "de or en", value);
+        read.language = language;
+        return {};
+    }
+    return unknownName(name, "game");
+}
+
 struct SettingsSection {
     std::string_view name;
     std::string (*read)(std::string_view name, std::string_view value, SettingsRead& read);
@@ -216,10 +227,8 @@ struct SettingsSection {
 
 // The sections this program reads; any other is another program's, and left alone.
 constexpr SettingsSection kSections[] = {
-    {"window", readWindowKey},
-    {"sound", readSoundKey},
-    {"keyboard", readKeyboardKey},
-    {"keys", readKeysKey},
+    {"window", readWindowKey}, {"sound", readSoundKey}, {"keyboard", readKeyboardKey},
+    {"keys", readKeysKey},     {"game", readGameKey},
 };
 
 struct SettingsEntry {
@@ -327,6 +336,7 @@ SettingsLoad loadSettings(const std::string& path) {
     const SettingsRead read = parseSettings(*file.text);
     load.settings = read.settings;
     load.keyboard = read.keyboard;
+    load.language = read.language;
     if (!read.problems.empty()) {
         const std::size_t more = read.problems.size() - 1;
         const std::string others = more == 0 ? ""
@@ -362,11 +372,11 @@ Failure saveSetting(const std::string& path, WindowSetting what, const WindowSta
     return {};
 }
 
-void useSettingsFile(WindowOptions& window, const CommandLine& options,
-                     const std::string& programName) {
-    if (options.noSettings || !windowKeepsSettings()) return;
+std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine& options,
+                                        const std::string& programName) {
+    if (options.noSettings || !windowKeepsSettings()) return std::nullopt;
     const std::string path = userSettingsPath();
-    if (path.empty()) return;
+    if (path.empty()) return std::nullopt;
     const SettingsLoad load = loadSettings(path);
     if (!load.warning.empty()) {
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), load.warning.c_str());
@@ -391,4 +401,5 @@ void useSettingsFile(WindowOptions& window, const CommandLine& options,
             *failed = true;
         }
     };
+    return load.language;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,11 +8,14 @@
 #include "backends/window/window_backend.h"
 #include "runner/command_line.h"
 #include "runner/outcome.h"
+#include "services/language.h"
 
 // The window's settings that last between runs: size, fullscreen, volume and mute (the
 // platform's only, never the game's), kept in an INI-style text file that both programs share;
 // and what the user writes there for the keyboard: how held keys repeat ([keyboard]) and keys
 // of their own ([keys]).
+// And the program's language ([game] language = de | en), which both programs read when they
+// open a window; the file only says it, the program never writes it.
 // A change is written at once, under a lock, into the file as it is then: only its own keys
 // change, every other line stays as it was (keys another program or version knows, comments,
 // a line that could not be used). Nothing is written but what the user changes.
@@ -20,6 +24,7 @@
 struct SettingsRead {
     WindowState settings;               // what the text leaves out or gets wrong keeps its default
     KeyboardSettings keyboard;          // the same
+    std::optional<Language> language;   // none when the file names none
     std::vector<std::string> problems;  // "line N: why", in order
 };
 // A UTF-8 byte order mark before the first line is allowed; sections and names this program
@@ -37,6 +42,7 @@ std::string formatSettings(const WindowState& settings);
 struct SettingsLoad {
     WindowState settings;  // the defaults where the file is missing, unreadable or wrong
     KeyboardSettings keyboard;
+    std::optional<Language> language;
     std::string warning;       // one line when the file is missing, unreadable or has a bad line
     std::string startMessage;  // the same for the window's title, when the file has a bad line
 };
@@ -50,6 +56,7 @@ Failure saveSetting(const std::string& path, WindowSetting what, const WindowSta
 
 // Starts `window` with the saved settings where the command line leaves them open, and has it
 // save every change the user makes. Warnings go to stderr as "programName: ...", a bad line
-// also to the window's title. Nothing is read or written with --no-settings.
-void useSettingsFile(WindowOptions& window, const CommandLine& options,
-                     const std::string& programName);
+// also to the window's title. Nothing is read or written with --no-settings. Gives the
+// language the file names, if it names one.
+std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine& options,
+                                        const std::string& programName);

@@ -16,6 +16,22 @@ constexpr char kEscape = '\x1b';
 // The longest run of keys formatRecording puts on one line, so a recording stays readable.
 constexpr std::size_t kKeysPerLine = 40;
 constexpr std::string_view kRecordingHeader = "# morvax key recording";
+// "# language: en": the comment that names a recording's language, and the most of a comment
+// line that is kept to look for it.
+constexpr std::string_view kLanguageLabel = "language:";
+constexpr std::size_t kCommentKeptBytes = 64;
+
+// The language a comment's text (after its "#") names, if it is a language line.
+std::optional<Language> languageOfComment(std::string_view text) {
+    auto trim = [](std::string_view t) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+        return t;
+    };
+    text = trim(text);
+    if (!text.starts_with(kLanguageLabel)) return std::nullopt;
+    return languageOfCode(trim(text.substr(kLanguageLabel.size())));
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -196,8 +212,8 @@ KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits
         script.append(++poll, key);
         return {};
     });
-    if (!read.error.empty()) return {std::nullopt, read.error};
-    return {std::move(script), {}};
+    if (!read.error.empty()) return {std::nullopt, read.error, std::nullopt};
+    return {std::move(script), {}, std::nullopt};
 }
 
 KeyScriptParse parseRecording(std::string_view fileText, const KeyScriptLimits& limits) {
@@ -247,7 +263,9 @@ void RecordingReader::take(char c) {
             if (lineEnd || isBlank(c)) break;
             if (c == '#') {
                 state_ = State::Comment;
+                comment_.clear();
             } else if (c == '+') {
+                sawKeyLine_ = true;
                 state_ = State::Count;
                 count_ = 0;
                 haveDigit_ = false;
@@ -256,6 +274,12 @@ void RecordingReader::take(char c) {
             }
             break;
         case State::Comment:
+            if (lineEnd) {
+                endComment();
+            } else if (comment_.size() < kCommentKeptBytes) {
+                comment_ += c;
+            }
+            break;
         case State::AfterKeys:
             break;
         case State::Count:
@@ -308,6 +332,12 @@ void RecordingReader::take(char c) {
     }
 }
 
+void RecordingReader::endComment() {
+    if (sawKeyLine_) return;
+    if (const std::optional<Language> named = languageOfComment(comment_)) language_ = named;
+    comment_.clear();
+}
+
 void RecordingReader::readKeys(bool final) {
     const KeysRead read = ::readKeys(keys_, final, static_cast<std::size_t>(keysCharacter_),
                                      [this](const std::string& key) -> std::string {
@@ -346,18 +376,27 @@ KeyScriptParse RecordingReader::finish() {
             case State::Keys:
                 readKeys(true);
                 break;
+            case State::Comment:
+                endComment();
+                break;
             default:
                 break;
         }
     }
-    if (!error_.empty()) return {std::nullopt, error_};
+    if (!error_.empty()) return {std::nullopt, error_, std::nullopt};
     state_ = State::LineStart;
-    return {std::move(script_), {}};
+    return {std::move(script_), {}, language_};
 }
 
-std::string formatRecording(const KeyScript& script) {
+std::string recordingLanguageLine(Language language) {
+    return "# " + std::string(kLanguageLabel) + " " + std::string(languageCode(language));
+}
+
+std::string formatRecording(const KeyScript& script, Language language) {
     std::string out(kRecordingHeader);
     out += '\n';
+    // A German recording is written as every recording was before there was a choice.
+    if (language != Language::German) out += recordingLanguageLine(language) + '\n';
     long lastPoll = 0;
     std::size_t keysOnLine = 0;
     for (KeyScript::Reader reader(script); !reader.done(); reader.next()) {

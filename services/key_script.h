@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/language.h"
+
 // A key that arrives at a given poll: polls are counted from 1 over the whole run, empty or
 // not, so the same script gives the same game (every random draw happens in program order).
 struct ScriptedKey {
@@ -70,6 +72,8 @@ inline constexpr long kMaxRecordingBytes = 64L << 20;
 struct KeyScriptParse {
     std::optional<KeyScript> script;
     std::string error;  // "position 7: ..." or "line 3: ..." when script is empty
+    // What the recording's language line said ("# language: en"), none when it has none.
+    std::optional<Language> language;
 };
 
 // Reads a --keys text: one key per poll from poll 1 on. "\n" Enter, "\b" Backspace, "\e" Escape,
@@ -84,8 +88,10 @@ KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits
 //     and follows "+N" after one or more blanks; anything after a blank behind KEYS is a comment.
 // Polls count from 1 over the whole run, so "+0 xx" then "+3 -" types x at polls 1 and 2 and
 // "-" at poll 6. formatRecording begins with the line "# morvax key recording"; reading does
-// not need it. A malformed line gives "line L: ..." (L counts from 1), and so does a line that
-// goes beyond `limits`.
+// not need it. A comment line before the first key line that reads "# language: en" (or "de")
+// gives the language the recording was made in; one without it was made in German. A
+// malformed line gives "line L: ..." (L counts from 1), and so does a line that goes beyond
+// `limits`.
 KeyScriptParse parseRecording(std::string_view fileText, const KeyScriptLimits& limits = {});
 
 // Reads a recording piece by piece as it comes from a file, holding no more than the keys
@@ -104,6 +110,7 @@ class RecordingReader {
     void take(char c);
     void endLine();
     void readKeys(bool final);
+    void endComment();
     void fail(const std::string& what);
 
     KeyScriptLimits limits_;
@@ -115,14 +122,21 @@ class RecordingReader {
     long line_ = 1;
     long count_ = 0;  // the N being read
     bool haveDigit_ = false;
-    long poll_ = 0;           // the poll of the last key
-    std::string keys_;        // the unread rest of the line's KEYS
-    long keysCharacter_ = 0;  // characters of KEYS read before keys_
+    long poll_ = 0;            // the poll of the last key
+    std::string keys_;         // the unread rest of the line's KEYS
+    long keysCharacter_ = 0;   // characters of KEYS read before keys_
+    bool sawKeyLine_ = false;  // the language line counts only above the first key line
+    std::string comment_;      // the comment line being read, its first bytes only
+    std::optional<Language> language_;
     std::string error_;
 };
 
-// Writes keys as a recording that parseRecording reads back to the same script.
-std::string formatRecording(const KeyScript& script);
+// Writes keys as a recording that parseRecording reads back to the same script; one made in
+// English says so in its second line, "# language: en" (a German one has no language line).
+std::string formatRecording(const KeyScript& script, Language language = Language::German);
+
+// The language line of a recording made in `language` ("# language: en"), without its line end.
+std::string recordingLanguageLine(Language language);
 
 // One key written as in --keys ("p", "\n", "\x20" is written as a plain blank " ", ...).
 std::string describeKey(std::string_view key);

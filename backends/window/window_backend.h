@@ -10,6 +10,7 @@
 
 #include "backends/window/key_map.h"
 #include "services/backend.h"
+#include "services/language.h"
 
 // A square picture for the desktop to show with the window: RGBA bytes, row by row.
 struct WindowIcon {
@@ -53,6 +54,8 @@ struct WindowOptions {
     std::string startMessage = {};
     // How held keys repeat, and the user's own keys.
     KeyboardSettings keyboard = {};
+    // The language the program speaks, and so the answers its prompts take ("y" in English).
+    Language language = Language::German;
     // Called when the user has changed `what` (by a window key, or by resizing the window).
     std::function<void(WindowSetting what, const WindowState& now)> onChange = {};
 };

@@ -6,6 +6,7 @@
 #include "game/engine/room_state.h"
 #include "game/engine/transfer.h"
 #include "services/console.h"
+#include "services/language.h"
 
 // The text row the figure stands on, y 294 to 307; the ground itself starts below it at y 308.
 inline constexpr int kGroundRow = 22;
@@ -38,9 +39,11 @@ struct GameProgress {
 
 // Everything the game program keeps, in one place, so a test can start any room from any state.
 struct Game {
-    explicit Game(Console& console) : con(console) {}
+    explicit Game(Console& console, Language spoken = Language::German)
+        : con(console), language(spoken) {}
 
     Console& con;
+    Language language;  // what every screen speaks, for the whole run
     GameProgress progress;
     int figureRow = kGroundRow;
     int figureCol = 2;

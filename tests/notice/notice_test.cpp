@@ -13,7 +13,7 @@ namespace {
 HeadlessRun runNotice(const std::string& keys) {
     HeadlessRunSettings settings;
     settings.keys = keys;
-    return runHeadless(runNoticeScreen, settings);
+    return runHeadless([](Console& con) { runNoticeScreen(con); }, settings);
 }
 
 TEST(NoticeScreen, UnderlineRisesByOneHertzPerCellForOneTickEach) {

@@ -26,6 +26,7 @@ TEST(CommandLine, NoOptionsOpensAWindowWithDefaults) {
     EXPECT_FALSE(line.mute);
     EXPECT_FALSE(line.fullscreen);
     EXPECT_FALSE(line.noSettings);
+    EXPECT_FALSE(line.language);
     EXPECT_FALSE(line.tracePath || line.recordPath || line.playPath || line.screenshot ||
                  line.framesDir);
 }
@@ -43,6 +44,19 @@ TEST(CommandLine, HeadlessRunTakesAllItsValues) {
     EXPECT_EQ(line.screenshot, "a.png");
     EXPECT_EQ(line.framesDir, "dir");
     EXPECT_EQ(line.tracePath, "t.txt");
+}
+
+TEST(CommandLine, LanguageIsGermanOrEnglishWithOrWithoutAWindow) {
+    for (const bool headless : {false, true}) {
+        std::vector<std::string_view> args = {"--language", "en"};
+        if (headless) args.emplace_back("--headless");
+        const Result<CommandLine> english = parse(args);
+        ASSERT_TRUE(english) << english.failure().message;
+        EXPECT_EQ(english->language, Language::English);
+        const Result<CommandLine> german = parse({"--language=de"});
+        ASSERT_TRUE(german) << german.failure().message;
+        EXPECT_EQ(german->language, Language::German);
+    }
 }
 
 TEST(CommandLine, WindowRunTakesAllItsValues) {
@@ -228,7 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fullscreen", "--headless"}, "--fullscreen needs a window (not --headless)"},
         BadCase{{"--headless", "--keys", "x", "--play", "p"},
                 "--keys and --play exclude each other"},
-        BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"}),
+        BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"},
+        BadCase{{"--language"}, "--language needs de or en"},
+        BadCase{{"--language", "fr"}, "--language needs de or en, not \"fr\""},
+        BadCase{{"--language=EN"}, "--language needs de or en, not \"EN\""},
+        BadCase{{"--language", "en", "--language", "en"}, "--language given twice"}),
     [](const testing::TestParamInfo<BadCase>& point) {
         return caseName(point.index, point.param.error);
     });
@@ -242,7 +260,7 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
          {"-h, --help", "-V, --version", "--headless", "--keys STRING", "--settle N",
           "--screenshot FILE.png", "--frames DIR", "--trace FILE", "--record FILE", "--play FILE",
           "--scale N", "--fullscreen", "--mute", "--no-settings", "--option=VALUE", "-- ends",
-          "settings.ini"}) {
+          "settings.ini", "--language de|en", "[game] language = en"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Each key with its meaning on one line, the columns lined up.

@@ -41,7 +41,7 @@ Outcome runWith(std::vector<std::string> args) {
     argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    auto program = [](Console& con) {
+    auto program = [](Console& con, Language) {
         con.openScreen();
         con.fillBox(0, 0, 99, 99, 4);
         con.trace("hello");

@@ -64,6 +64,9 @@ class RunProgram : public testing::Test {
     }
 
     Outcome run(std::vector<std::string> args, const std::function<void(Console&)>& program) {
+        return runSpeaking(std::move(args), [&program](Console& con, Language) { program(con); });
+    }
+    Outcome runSpeaking(std::vector<std::string> args, const Program& program) {
         args.insert(args.begin(), "testprog");
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
@@ -249,6 +252,45 @@ TEST_F(RunProgram, PlayedRecordingTypesEachKeyAtItsPoll) {
               (std::vector<std::string>{"got a at poll 3", "got b at poll 4", "got   at poll 9"}));
 }
 
+// --language decides, German when none is given; a recording played decides for itself and
+// says so in one line when it overrules the command line.
+TEST_F(RunProgram, TheProgramIsHandedItsLanguage) {
+    std::ofstream(path("english.rec")) << "# morvax key recording\n# language: en\n+0 x\n";
+    std::ofstream(path("german.rec")) << "# morvax key recording\n+0 x\n";
+    struct Case {
+        std::vector<std::string> args;
+        Language language;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless"}, Language::German, ""},
+        {{"--headless", "--language", "en"}, Language::English, ""},
+        {{"--headless", "--language=de"}, Language::German, ""},
+        {{"--headless", "--play", path("english.rec")}, Language::English, ""},
+        {{"--headless", "--play", path("english.rec"), "--language", "en"}, Language::English, ""},
+        {{"--headless", "--play", path("english.rec"), "--language", "de"},
+         Language::English,
+         "testprog: " + path("english.rec") + " was recorded in English, so it plays in English\n"},
+        {{"--headless", "--play", path("german.rec")}, Language::German, ""},
+        {{"--headless", "--language", "en", "--play", path("german.rec")},
+         Language::German,
+         "testprog: " + path("german.rec") + " was recorded in German, so it plays in German\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::optional<Language> heard;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--settle", "2"});
+        const Outcome outcome = runSpeaking(args, [&heard](Console& con, Language language) {
+            heard = language;
+            con.waitForKey();
+        });
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(heard, c.language);
+        EXPECT_EQ(outcome.err, c.message);
+    }
+}
+
 TEST_F(RunProgram, OutputsLostDuringTheRunFailAndLeaveNoTemporaryFile) {
     const fs::path out = dir_ / "out";
     fs::create_directories(out);
@@ -344,6 +386,43 @@ TEST_F(RunProgram, WindowRecordingPlaysBackTheSameKeysAtTheSamePolls) {
         EXPECT_EQ(played[i].poll, typed[i].poll) << i;
         EXPECT_EQ(played[i].key, typed[i].key) << i;
     }
+}
+
+// A window run in English writes a recording that names its language, and it plays back in
+// English under a German command line.
+TEST_F(RunProgram, AnEnglishWindowRecordingPlaysBackInEnglish) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Outcome recorded =
+        runSpeaking({"--mute", "--no-settings", "--language", "en", "--record", path("game.rec")},
+                    [](Console& con, Language) {
+                        postSyntheticText("y");
+                        for (int i = 0; i < 5000 && !con.stopped(); ++i) {
+                            if (!con.pollKey().empty()) break;
+                        }
+                    });
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (recorded.exitCode == 1 && recorded.err.find("cannot write") == std::string::npos) {
+        GTEST_SKIP() << "no SDL dummy display: " << recorded.err;
+    }
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string recording = fileText(path("game.rec"));
+    EXPECT_TRUE(recording.starts_with("# morvax key recording\n# language: en\n+")) << recording;
+
+    std::optional<Language> heard;
+    std::string key;
+    const Outcome replay =
+        runSpeaking({"--headless", "--language", "de", "--play", path("game.rec")},
+                    [&](Console& con, Language language) {
+                        heard = language;
+                        key = con.waitForKey();
+                    });
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(heard, Language::English);
+    EXPECT_EQ(key, "y");
+    EXPECT_EQ(replay.err, "testprog: " + path("game.rec") +
+                              " was recorded in English, so it plays in English\n");
 }
 
 }  // namespace

@@ -107,6 +107,31 @@ TEST(SettingsFile, ABadLineLeavesTheRestInUse) {
                                         "line 6: \"volume\" before any section"}));
 }
 
+TEST(SettingsFile, TheGameSectionNamesTheLanguage) {
+    EXPECT_EQ(parseSettings("").language, std::nullopt);
+    EXPECT_EQ(parseSettings("[game]\nlanguage = en\n").language, Language::English);
+    EXPECT_EQ(parseSettings("[game]\nlanguage = de\n").language, Language::German);
+    // A bad line names itself and leaves the language the first good one gave.
+    struct BadLine {
+        std::string text;
+        std::string error;
+        std::optional<Language> language;
+    };
+    const std::vector<BadLine> bad = {
+        {"[game]\nlanguage = english\n", "line 2: \"language\" needs de or en, not \"english\"",
+         std::nullopt},
+        {"[game]\nlanguage = en\nlanguage = de\n", "line 3: \"language\" given twice",
+         Language::English},
+        {"[game]\nlevel = 3\n", "line 2: unknown name \"level\" in [game]", std::nullopt},
+    };
+    for (const BadLine& line : bad) {
+        SCOPED_TRACE(line.text);
+        const SettingsRead read = parseSettings(line.text);
+        EXPECT_EQ(read.problems, std::vector<std::string>{line.error});
+        EXPECT_EQ(read.language, line.language);
+    }
+}
+
 TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
     const SettingsRead read =
         parseSettings("[keyboard]\nrepeat = host\ndelay_ms = 250\nrate_hz = 30\n");
@@ -233,15 +258,17 @@ class SettingsOnDisk : public testing::Test {
         fs::create_directories(fs::path(path_).parent_path());
         std::ofstream(path_, std::ios::binary) << text;
     }
-    // useSettingsFile on `options`, with its warning.
-    WindowOptions use(const CommandLine& options, std::string& warning) {
+    // useSettingsFile on `options`, with its warning and the language the file names.
+    WindowOptions use(const CommandLine& options, std::string& warning,
+                      std::optional<Language>* language = nullptr) {
         WindowOptions window;
         window.scale = options.scale;
         window.state.fullscreen = options.fullscreen;
         window.state.mute = options.mute;
         testing::internal::CaptureStderr();
-        useSettingsFile(window, options, "testprog");
+        const std::optional<Language> named = useSettingsFile(window, options, "testprog");
         warning = testing::internal::GetCapturedStderr();
+        if (language != nullptr) *language = named;
         return window;
     }
 
@@ -285,6 +312,21 @@ TEST_F(SettingsOnDisk, TheKeyboardSectionsReachTheWindowAndOutliveASave) {
     // A window key's change rewrites its own line; what the user wrote for the keys stays.
     window.onChange(WindowSetting::Volume, {0, 0, false, 60, false});
     EXPECT_EQ(fileText(path_), "[sound]\nvolume = 60\n" + keys);
+}
+
+TEST_F(SettingsOnDisk, TheLanguageIsReadAndOutlivesAWindowsChange) {
+    writeFile("[game]\nlanguage = en\n");
+    std::string warning;
+    std::optional<Language> language;
+    WindowOptions window = use({}, warning, &language);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(language, Language::English);
+    window.onChange(WindowSetting::Mute, {0, 0, false, 100, true});
+    EXPECT_EQ(fileText(path_), "[game]\nlanguage = en\n[sound]\nmute = yes\n");
+    CommandLine noSettings;
+    noSettings.noSettings = true;
+    use(noSettings, warning, &language);
+    EXPECT_EQ(language, std::nullopt);
 }
 
 TEST_F(SettingsOnDisk, TheCommandLineDecidesForItsRunOnly) {

@@ -45,7 +45,7 @@ struct StallCase {
 };
 
 // Traces a megabyte, more than any pipe holds, then polls until the run stops.
-void chattyProgram(Console& con) {
+void chattyProgram(Console& con, Language /*language*/) {
     con.openScreen();
     con.fillBox(0, 0, 99, 99, 4);
     const std::string line(1000, 'x');
@@ -177,7 +177,7 @@ namespace {
 // A trace that cannot be written ends the run at once, not after hours of play.
 TEST(FailedOutputs, AFailedTraceWriteStopsTheRunAtOnce) {
     long polls = 0;
-    auto program = [&polls](Console& con) {
+    auto program = [&polls](Console& con, Language) {
         con.openScreen();
         for (int i = 0; i < 1'000'000 && !con.stopped(); ++i) {
             con.trace("poll " + std::to_string(i));

@@ -196,6 +196,50 @@ TEST(Recording, FormatsRunsOfKeysOnOneLine) {
     EXPECT_EQ(formatRecording(KeyScript{}), "# morvax key recording\n");
 }
 
+// A recording names its language in a comment above its first key line; one that names none
+// (every recording made before there was a choice) is German.
+TEST(Recording, TheLanguageLineAboveTheKeysNamesTheLanguage) {
+    struct Case {
+        std::string text;
+        std::optional<Language> language;
+    };
+    const std::vector<Case> cases = {
+        {"# morvax key recording\n+0 xx\n", std::nullopt},
+        {"# morvax key recording\n# language: en\n+0 xx\n", Language::English},
+        {"# morvax key recording\n# language: de\n+0 xx\n", Language::German},
+        {"\xEF\xBB\xBF#language:en\r\n+0 xx\r\n", Language::English},
+        {"  #   language:   en  \r+0 xx", Language::English},
+        {"# language: en", Language::English},  // the last line needs no line end
+        {"# language: fr\n+0 xx\n", std::nullopt},
+        {"# language: english\n+0 xx\n", std::nullopt},
+        {"# the language: en\n+0 xx\n", std::nullopt},
+        // Below the first key line it is a comment like any other.
+        {"+0 xx\n# language: en\n", std::nullopt},
+        {"+0 xx # language: en\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KeyScriptParse whole = parseRecording(c.text);
+        ASSERT_TRUE(whole.script) << whole.error;
+        EXPECT_EQ(whole.language, c.language);
+        // The same, read a byte at a time as a slow pipe gives it.
+        RecordingReader reader;
+        for (const char b : c.text) reader.feed(std::string_view(&b, 1));
+        EXPECT_EQ(reader.finish().language, c.language);
+    }
+}
+
+TEST(Recording, AnEnglishRecordingSaysSoInItsSecondLine) {
+    const KeyScript script{{{1, "x"}, {2, "-"}}};
+    const std::string english = formatRecording(script, Language::English);
+    EXPECT_EQ(english, "# morvax key recording\n# language: en\n+0 x-\n");
+    EXPECT_EQ(parseRecording(english).language, Language::English);
+    EXPECT_EQ(parseRecording(english).script->keys().size(), 2u);
+    // German is written as recordings always were.
+    EXPECT_EQ(formatRecording(script, Language::German), formatRecording(script));
+    EXPECT_EQ(formatRecording(script), "# morvax key recording\n+0 x-\n");
+}
+
 TEST(Recording, LimitsAreRefusedOnTheirLineAndNoCountOverflows) {
     const KeyScriptLimits small{.maxKeys = 5, .maxPollsPerLine = 100, .maxTotalPolls = 250};
     const std::vector<std::pair<std::string, std::string>> cases = {
