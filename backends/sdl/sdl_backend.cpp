@@ -90,8 +90,7 @@ std::string visibleVideoDrivers() {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(const WindowOptions& options)
-        : controls_(options), repeat_(options.keyboard.repeat), keyMap_(options.keyboard.keys) {}
+    explicit SdlBackend(const WindowOptions& options) : input_(options) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -107,7 +106,7 @@ class SdlBackend final : public Backend {
     }
     void present(const Framebuffer& screen, int background) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
-    void setKeyContext(KeyContext context) override { keyContext_ = context; }
+    void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     std::string failure() const override { return failure_; }
 
     SdlFrameStats frameStats() const {
@@ -123,16 +122,12 @@ class SdlBackend final : public Backend {
     void openAudio();
     WindowSize initialSize(const WindowOptions& options) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
-    void handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
-    void typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys);
-    void takeRepeats(KeyQueue& keys);
-    void padButton(int id, PadButton button, bool down);
     double pumpIntervalSeconds() const;
     // Draws the latest picture, or as much of it as fits in `budgetSeconds`.
     void showFrame(double budgetSeconds = std::numeric_limits<double>::infinity());
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
-    void doWindowAction(WindowAction action);
+    void doRequest(WindowRequest request);
     void saveScreenshot();
     void applySound();
     void applyPause();
@@ -141,8 +136,10 @@ class SdlBackend final : public Backend {
     double wallSeconds() const;
     void close();
 
-    // What the window's keys do, the clock Pause holds, the title's messages.
-    WindowControls controls_;
+    // What keys, pads and the window's keys do, the clock Pause holds, the title's messages.
+    WindowInput input_;
+    WindowControls& controls() { return input_.controls(); }
+    const WindowControls& controls() const { return input_.controls(); }
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
@@ -163,17 +160,7 @@ class SdlBackend final : public Backend {
     SdlFrameStats stats_;
     SdlSpeaker speaker_;
     bool audioTried_ = false;  // the device is opened at most once, when first not muted
-    bool dropText_ = false;    // the text of the key press that ended a hold
-    // Held keys repeat at the old PC's pace, made here; the host's repeats are dropped.
-    KeyRepeat repeat_;
-    std::optional<int> textRepeatKey_;  // a key press whose text input starts its repeat
-    std::vector<KeyMapping> keyMap_;
-    // Game pads type the keys that mean something where the program reads them.
     SdlPads pads_;
-    KeyContext keyContext_ = KeyContext::AnyKey;
-    PadState padState_;
-    // Keys a pad typed that wait for room in the type-ahead buffer (an answer and its Enter).
-    std::deque<std::string> padKeys_;
     int xConnectionFd_ = -1;   // waited on directly when the window is on X11
     bool pumpPending_ = true;  // the display may have events that were not taken yet
     double nextPumpSeconds_ = 0.0;
@@ -214,10 +201,10 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     }
     sdlStarted_ = true;
     if (std::string why; !pads_.start(why)) {
-        std::fprintf(stderr, "%s: %s\n", controls_.programName().c_str(), why.c_str());
+        std::fprintf(stderr, "%s: %s\n", controls().programName().c_str(), why.c_str());
     }
     const WindowSize size = initialSize(options);
-    controls_.opened(size.width, size.height);
+    controls().opened(size.width, size.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
@@ -238,7 +225,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     xConnectionFd_ = x11ConnectionFd(window_);
     catchX11ConnectionLoss(window_);
     if (options.state.fullscreen) fullscreen_.set(window_, true);
-    if (!controls_.muted()) openAudio();
+    if (!controls().muted()) openAudio();
     startCounter_ = SDL_GetPerformanceCounter();
     counterHz_ = static_cast<double>(SDL_GetPerformanceFrequency());
     open_ = true;
@@ -275,7 +262,7 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         std::fprintf(stderr,
                      "%s: a window of %lld x %lld does not fit the screen (%d x %d); it opens at "
                      "%d x %d\n",
-                     controls_.programName().c_str(),
+                     controls().programName().c_str(),
                      static_cast<long long>(kWindowUnit.width) * scale,
                      static_cast<long long>(kWindowUnit.height) * scale, usable.width,
                      usable.height, fitted.width, fitted.height);
@@ -287,7 +274,7 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
         std::fprintf(
             stderr,
             "%s: a window of %d x %d does not fit the screen (%d x %d); it opens at %d x %d\n",
-            controls_.programName().c_str(), wanted.width, wanted.height, usable.width,
+            controls().programName().c_str(), wanted.width, wanted.height, usable.width,
             usable.height, fitted.width, fitted.height);
     }
     return fitted;
@@ -298,13 +285,13 @@ void SdlBackend::openAudio() {
     audioTried_ = true;
     silenceAlsaMessages();
     std::string reason;
-    speaker_.pause(controls_.paused());
+    speaker_.pause(controls().paused());
     if (!speaker_.start(reason)) {
         std::fprintf(stderr, "%s: no audio device (%s); running silent\n",
-                     controls_.programName().c_str(), reason.c_str());
+                     controls().programName().c_str(), reason.c_str());
         return;
     }
-    speaker_.setGain(controls_.speakerGain());
+    speaker_.setGain(controls().speakerGain());
 }
 
 double SdlBackend::wallSeconds() const {
@@ -312,7 +299,7 @@ double SdlBackend::wallSeconds() const {
 }
 
 double SdlBackend::nowSeconds() {
-    return controls_.programSeconds(wallSeconds());
+    return controls().programSeconds(wallSeconds());
 }
 
 bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
@@ -345,23 +332,20 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         if (!open_) break;
         showTitle();
         checkWindowSize();
-        if (controls_.paused()) {
+        if (controls().paused()) {
             // Held: no wait returns, so no pass runs; the picture is still redrawn when the
             // window needs it, and window keys still work.
             if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
             framePending_ = false;
             const double wall = wallSeconds();
             const double wake =
-                std::min(controls_.nextTitleChangeSeconds(wall), wall + pumpIntervalSeconds());
+                std::min(controls().nextTitleChangeSeconds(wall), wall + pumpIntervalSeconds());
             waitForDisplay(static_cast<int>(std::lround((wake - wall) * 1000.0)), keys);
             pumpPending_ = true;
             continue;
         }
-        takeRepeats(keys);
-        while (!padKeys_.empty() && keys.size() < kKeyQueueCapacity) {
-            keys.push(std::move(padKeys_.front()));
-            padKeys_.pop_front();
-        }
+        // A held key's repeats, and a pad's keys that did not fit at once.
+        input_.takeDueKeys(wallSeconds(), keys);
         if (untilKey && !keys.empty()) return true;
         if (framePending_ && !frameWaits &&
             (drawingInParts_ || now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds)) {
@@ -388,9 +372,9 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
                                  ? std::min(deadlineSeconds, nextFrameDueSeconds_)
                                  : deadlineSeconds;
         const double wall = wallSeconds();
-        wakeSeconds =
-            std::min({wakeSeconds, controls_.programSeconds(controls_.nextTitleChangeSeconds(wall)),
-                      controls_.programSeconds(repeat_.nextRepeatSeconds())});
+        wakeSeconds = std::min({wakeSeconds,
+                                controls().programSeconds(controls().nextTitleChangeSeconds(wall)),
+                                controls().programSeconds(input_.nextRepeatSeconds())});
         // A pad's buttons come only by pumping.
         if (pads_.any()) wakeSeconds = std::min(wakeSeconds, nextPumpSeconds_);
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
@@ -432,8 +416,10 @@ void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durat
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
-    if (pads_.handle(
-            event, [this](int id, PadButton button, bool down) { padButton(id, button, down); })) {
+    // The window's input decides what each key and button does; this only translates.
+    if (const std::optional<WindowRequest> request =
+            pads_.handle(event, input_, wallSeconds(), keys)) {
+        doRequest(*request);
         return;
     }
     switch (event.type) {
@@ -441,33 +427,24 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             close();
             break;
         case SDL_KEYDOWN:
-            handleKeyDown(event.key, keys);
+            doRequest(input_.keyDown(keyPressOf(event.key), wallSeconds(), keys));
             break;
         case SDL_KEYUP:
-            dropText_ = false;
-            repeat_.release(event.key.keysym.scancode);
+            input_.keyUp(event.key.keysym.scancode, wallSeconds());
             break;
         case SDL_TEXTINPUT:
-            // Nothing typed reaches the program while held, nor the key that ends the hold.
-            if (!controls_.paused() && !dropText_) {
-                std::string last = typeText(event.text.text, keys);
-                if (textRepeatKey_ && !last.empty()) {
-                    repeat_.press(*textRepeatKey_, std::move(last), wallSeconds());
-                }
-            }
-            textRepeatKey_.reset();
+            input_.textTyped(event.text.text, wallSeconds(), keys);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close();
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 capWindowSize();
-                controls_.windowResized(wallSeconds());
+                controls().windowResized(wallSeconds());
                 picture_->invalidate();
                 framePending_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // A key let go in another window sends no release here.
-                repeat_.releaseAll();
+                input_.focusLost();
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 picture_->resend();
                 framePending_ = true;
@@ -478,72 +455,8 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
     }
 }
 
-void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
-    const SDL_Keycode key = event.keysym.sym;
-    dropText_ = false;
-    // The window's own keys; the program never sees them.
-    if (const std::optional<WindowAction> action = windowActionOf(key, event.keysym.mod)) {
-        if (event.repeat == 0) doWindowAction(*action);
-        return;
-    }
-    // While held, any other key ends the hold, as the old PC's Pause did, and is not delivered.
-    if (controls_.swallowsKey(modifierKey(key), event.repeat != 0, wallSeconds())) {
-        applyPause();
-        if (!modifierKey(key)) dropText_ = true;
-        return;
-    }
-    if (modifierKey(key)) return;  // Shift and the like neither type nor stop a repeat
-    if (event.repeat != 0 && repeat_.settings().ownRepeat) {
-        dropText_ = true;  // the window makes its own repeats
-        return;
-    }
-    textRepeatKey_.reset();
-    // A key of the user's own types its game key instead of its own.
-    if (const std::optional<std::string_view> mapped =
-            mappedGameKey(keyMap_, SDL_GetKeyName(key))) {
-        dropText_ = true;
-        typeKey(event, std::string(*mapped), keys);
-        return;
-    }
-    // Keys with a character arrive as text input, which starts their repeat; these have none.
-    if (std::optional<std::string> text = keyTextOf(key)) {
-        typeKey(event, std::move(*text), keys);
-        return;
-    }
-    if (event.repeat == 0) textRepeatKey_ = event.keysym.scancode;
-}
-
-void SdlBackend::typeKey(const SDL_KeyboardEvent& event, std::string text, KeyQueue& keys) {
-    keys.push(text);
-    if (event.repeat == 0) repeat_.press(event.keysym.scancode, std::move(text), wallSeconds());
-}
-
-void SdlBackend::padButton(int id, PadButton button, bool down) {
-    if (!down) {
-        repeat_.release(id);
-        return;
-    }
-    const PadPress press = padPress(button, keyContext_, padState_);
-    if (press.pause) {
-        doWindowAction(WindowAction::Suspend);
-        return;
-    }
-    // While held, any other button goes on, as any key does.
-    if (controls_.swallowsKey(false, false, wallSeconds())) {
-        applyPause();
-        return;
-    }
-    padKeys_.insert(padKeys_.end(), press.keys.begin(), press.keys.end());
-    if (press.repeats && press.keys.size() == 1)
-        repeat_.press(id, press.keys.front(), wallSeconds());
-}
-
 double SdlBackend::pumpIntervalSeconds() const {
     return pads_.any() ? kPadPumpSeconds : kPumpIntervalSeconds;
-}
-
-void SdlBackend::takeRepeats(KeyQueue& keys) {
-    repeat_.take(wallSeconds(), [&keys](std::string text) { keys.push(std::move(text)); });
 }
 
 void SdlBackend::showFrame(double budgetSeconds) {
@@ -586,8 +499,8 @@ bool SdlBackend::capWindowSize() {
     return true;
 }
 
-void SdlBackend::doWindowAction(WindowAction action) {
-    switch (controls_.act(action, wallSeconds())) {
+void SdlBackend::doRequest(WindowRequest request) {
+    switch (request) {
         case WindowRequest::None:
             break;
         case WindowRequest::ToggleFullscreen: {
@@ -595,7 +508,7 @@ void SdlBackend::doWindowAction(WindowAction action) {
             picture_->invalidate();
             framePending_ = true;
             const WindowSize size = fullscreen_.windowedSize(window_);
-            controls_.fullscreenChanged(fullscreen_.on(), size.width, size.height, wallSeconds());
+            controls().fullscreenChanged(fullscreen_.on(), size.width, size.height, wallSeconds());
             break;
         }
         case WindowRequest::SaveScreenshot:
@@ -630,7 +543,7 @@ void SdlBackend::saveScreenshot() {
         // The first free name; one that a file (or a link, dangling or not) takes, now or
         // meanwhile, is never written, so nothing lands outside the folder.
         for (int copy = 1; png; ++copy) {
-            name = (folder / controls_.screenshotName(local, copy)).string();
+            name = (folder / controls().screenshotName(local, copy)).string();
             AtomicFile file;
             problem = file.open(name, false);
             if (problem.empty()) {
@@ -640,35 +553,33 @@ void SdlBackend::saveScreenshot() {
             if (file.commitErrno() != EEXIST) break;
         }
     }
-    controls_.screenshotSaved(name, problem, env.home, wallSeconds());
+    controls().screenshotSaved(name, problem, env.home, wallSeconds());
 }
 
 void SdlBackend::applySound() {
     // Started without sound, the speaker opens when first wanted; what was queued meanwhile
     // is long past.
-    if (!controls_.muted() && !audioTried_) {
+    if (!controls().muted() && !audioTried_) {
         speaker_.clear();
         openAudio();
     }
-    speaker_.setGain(controls_.speakerGain());
-    controls_.soundApplied(speaker_.available(), wallSeconds());
+    speaker_.setGain(controls().speakerGain());
+    controls().soundApplied(speaker_.available(), wallSeconds());
 }
 
 void SdlBackend::applyPause() {
-    // A key held across a pause, or the key that ended it, does not repeat.
-    repeat_.releaseAll();
-    speaker_.pause(controls_.paused());
+    speaker_.pause(controls().paused());
 }
 
 void SdlBackend::checkWindowSize() {
-    if (!controls_.sizeCheckDue(wallSeconds())) return;
+    if (!controls().sizeCheckDue(wallSeconds())) return;
     const WindowSize size = fullscreen_.windowedSize(window_);
-    controls_.sizeSettled(fullscreen_.on(), size.width, size.height);
+    controls().sizeSettled(fullscreen_.on(), size.width, size.height);
 }
 
 void SdlBackend::showTitle() {
     // Called at every wake-up: only a window key or a message running out changes the title.
-    if (std::optional<std::string> text = controls_.changedTitle(wallSeconds())) {
+    if (std::optional<std::string> text = controls().changedTitle(wallSeconds())) {
         SDL_SetWindowTitle(window_, text->c_str());
     }
 }

@@ -6,13 +6,8 @@
 
 namespace {
 
-// The stick counts as held past this, and as let go again inside the smaller value, so a
-// stick resting near the edge does not flicker.
-constexpr int kStickPressed = 16000;
-constexpr int kStickReleased = 8000;
-// Ids of what is held: a pad's buttons, apart from the keyboard's scan codes.
-constexpr int kPadIdBase = 0x10000;
-constexpr int kIdsPerPad = 64;
+// SDL's axes run from -32768 to 32767.
+constexpr double kAxisFullWay = 32767.0;
 
 PadButton padButtonOf(Uint8 button) {
     switch (button) {
@@ -43,18 +38,6 @@ PadButton padButtonOf(Uint8 button) {
         default:
             return PadButton::Other;
     }
-}
-
-int heldId(SDL_JoystickID pad, PadButton button) {
-    return kPadIdBase + (pad % 1024) * kIdsPerPad + static_cast<int>(button);
-}
-
-// Where a stick axis is held now: -1, 0 or +1, from where it was.
-int stickPosition(int was, Sint16 value) {
-    if (value >= kStickPressed) return +1;
-    if (value <= -kStickPressed) return -1;
-    if (was != 0 && (value > kStickReleased || value < -kStickReleased)) return was;
-    return 0;
 }
 
 }  // namespace
@@ -91,54 +74,38 @@ void SdlPads::open(int deviceIndex) {
     pads_.push_back({id, controller});
 }
 
-void SdlPads::close(SDL_JoystickID id, const ButtonHandler& onButton) {
+void SdlPads::close(SDL_JoystickID id, WindowInput& input) {
     Pad* pad = find(id);
     if (pad == nullptr) return;
-    // What the pad held is let go with it.
-    for (const PadButton button :
-         {PadButton::Left, PadButton::Right, PadButton::Up, PadButton::Down, PadButton::South,
-          PadButton::LeftShoulder, PadButton::RightShoulder}) {
-        onButton(heldId(id, button), button, false);
-    }
+    input.padGone(id);  // what the pad held is let go with it
     SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
 }
 
-bool SdlPads::handle(const SDL_Event& event, const ButtonHandler& onButton) {
+std::optional<WindowRequest> SdlPads::handle(const SDL_Event& event, WindowInput& input,
+                                             double wallSeconds, KeyQueue& keys) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             open(event.cdevice.which);
-            return true;
+            return WindowRequest::None;
         case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which, onButton);
-            return true;
+            close(event.cdevice.which, input);
+            return WindowRequest::None;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            if (find(event.cbutton.which) == nullptr) return true;
-            const PadButton button = padButtonOf(event.cbutton.button);
-            onButton(heldId(event.cbutton.which, button), button,
-                     event.type == SDL_CONTROLLERBUTTONDOWN);
-            return true;
-        }
+        case SDL_CONTROLLERBUTTONUP:
+            if (find(event.cbutton.which) == nullptr) return WindowRequest::None;
+            return input.padButton(event.cbutton.which, padButtonOf(event.cbutton.button),
+                                   event.type == SDL_CONTROLLERBUTTONDOWN, wallSeconds, keys);
         case SDL_CONTROLLERAXISMOTION: {
-            Pad* pad = find(event.caxis.which);
             const bool horizontal = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
-            if (pad == nullptr || (!horizontal && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)) {
-                return true;
+            if (find(event.caxis.which) == nullptr ||
+                (!horizontal && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)) {
+                return WindowRequest::None;
             }
-            int& held = horizontal ? pad->stickX : pad->stickY;
-            const int now = stickPosition(held, event.caxis.value);
-            if (now == held) return true;
-            const PadButton less = horizontal ? PadButton::Left : PadButton::Up;
-            const PadButton more = horizontal ? PadButton::Right : PadButton::Down;
-            if (held != 0)
-                onButton(heldId(pad->id, held < 0 ? less : more), held < 0 ? less : more, false);
-            held = now;
-            if (held != 0)
-                onButton(heldId(pad->id, held < 0 ? less : more), held < 0 ? less : more, true);
-            return true;
+            return input.padAxis(event.caxis.which, horizontal ? PadAxis::X : PadAxis::Y,
+                                 event.caxis.value / kAxisFullWay, wallSeconds, keys);
         }
         default:
-            return false;
+            return std::nullopt;
     }
 }

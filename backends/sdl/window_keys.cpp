@@ -1,9 +1,6 @@
 #include "backends/sdl/window_keys.h"
 
-#include <cstdint>
-
 #include "backends/window/pc_keys.h"
-#include "services/codepage.h"
 
 std::optional<WindowAction> windowActionOf(SDL_Keycode key, Uint16 modifiers) {
     return windowActionOfKey(SDL_GetKeyName(key), (modifiers & KMOD_ALT) != 0);
@@ -16,23 +13,19 @@ std::optional<std::string> keyTextOf(SDL_Keycode key) {
     return std::nullopt;
 }
 
-std::string typeText(std::string_view utf8, KeyQueue& keys) {
-    std::string last;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::optional<char32_t> codePoint = decodeUtf8(utf8, pos);
-        // Control characters come as key presses (Enter, Tab, ...), never twice.
-        if (!codePoint || *codePoint < 0x20 || *codePoint == 0x7F) continue;
-        if (const std::optional<std::uint8_t> code = cp437FromCodePoint(*codePoint)) {
-            last = std::string(1, static_cast<char>(*code));
-            keys.push(last);
-        }
-    }
-    return last;
-}
-
 bool modifierKey(SDL_Keycode key) {
     return (key >= SDLK_LCTRL && key <= SDLK_RGUI) || key == SDLK_CAPSLOCK ||
            key == SDLK_NUMLOCKCLEAR || key == SDLK_SCROLLLOCK || key == SDLK_MODE;
+}
+
+KeyPress keyPressOf(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode key = event.keysym.sym;
+    return {event.keysym.scancode,
+            SDL_GetKeyName(key),
+            keyTextOf(key),
+            event.repeat != 0,
+            (event.keysym.mod & KMOD_ALT) != 0,
+            modifierKey(key)};
 }
 
 std::span<const KeyHelp> windowKeysHelp() {

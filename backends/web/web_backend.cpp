@@ -183,12 +183,13 @@ class WebBackend final : public Backend {
     void takeEvents(KeyQueue& keys);
     // When the next repeat of a held key is due, on the program's clock.
     double nextRepeatSeconds() const;
-    void doPageRequest(PageRequest request);
+    void doRequest(WindowRequest request);
     void feedAudio();
     void sleepSeconds(double seconds);
 
     WindowOptions options_;
-    PageInput input_;
+    WindowInput input_;
+    PageEvents pageEvents_;
     double startMs_;
     std::vector<std::uint8_t> rgba_;
     // A replay on the virtual clock runs it until the recording is used up; the real clock
@@ -319,23 +320,24 @@ void WebBackend::takeEvents(KeyQueue& keys) {
     int repeat = 0;
     while (const int kind = pageTakeEvent(buffer, sizeof buffer, &id, &repeat, code)) {
         const PageEvent event{static_cast<PageEventKind>(kind - 1), id, buffer, repeat != 0, code};
-        doPageRequest(input_.handle(event, wallSeconds(), keys));
+        doRequest(pageEvents_.handle(input_, event, wallSeconds(), keys));
     }
 }
 
-void WebBackend::doPageRequest(PageRequest request) {
+void WebBackend::doRequest(WindowRequest request) {
     WindowControls& controls = input_.controls();
     switch (request) {
-        case PageRequest::None:
+        case WindowRequest::None:
+        case WindowRequest::ToggleFullscreen:  // the page's own script switches fullscreen
             break;
-        case PageRequest::ApplySound:
+        case WindowRequest::ApplySound:
             pageShowSound(controls.volumePercent(), controls.muted() ? 1 : 0);
             controls.soundApplied(true, wallSeconds());
             break;
-        case PageRequest::ApplyPause:
+        case WindowRequest::ApplyPause:
             pageShowPause(controls.paused() ? 1 : 0);
             break;
-        case PageRequest::SaveScreenshot: {
+        case WindowRequest::SaveScreenshot: {
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);

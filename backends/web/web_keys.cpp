@@ -1,5 +1,6 @@
 #include "backends/web/web_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -47,4 +48,11 @@ std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode
         if (key.domCode == domCode) return std::string(key.sdlName);
     }
     return sdlNameOfDomKey(domKey).value_or(std::string(domKey));
+}
+
+bool domModifierKey(std::string_view domKey) {
+    constexpr std::array<std::string_view, 14> kModifiers{
+        "Alt",  "AltGraph", "CapsLock", "Control",    "Fn",    "FnLock", "Hyper",
+        "Meta", "NumLock",  "OS",       "ScrollLock", "Shift", "Super",  "Symbol"};
+    return std::find(kModifiers.begin(), kModifiers.end(), domKey) != kModifiers.end();
 }

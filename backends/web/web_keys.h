@@ -13,3 +13,7 @@ std::optional<std::string> keyTextOfDomKey(std::string_view domKey);
 // names it ("Right", "A", "Space", "Keypad 4"), from the event's `key` and `code` values: the
 // keypad by its code, the rest by sdlNameOfDomKey.
 std::string sdlKeyNameOfDomKey(std::string_view domKey, std::string_view domCode);
+
+// True for a key that only changes others (the KeyboardEvent's key "Shift", "Control",
+// "CapsLock", ...): it neither types nor ends a pause.
+bool domModifierKey(std::string_view domKey);

@@ -17,6 +17,7 @@
 #include "backends/window/key_map.h"
 #include "backends/window/window_backend.h"
 #include "backends/window/window_controls.h"
+#include "backends/window/window_input.h"
 #include "backends/window/window_title.h"
 
 namespace {
