@@ -22,14 +22,20 @@ constexpr std::size_t kHelpColumn = 25;
 // Why a set of options cannot run together, or "" when it can.
 std::string combinationError(const CommandLine& line, bool settleGiven) {
     if (line.keys && line.playPath) return "--keys and --play exclude each other";
-    if (line.recordPath && line.playPath) return "--record and --play exclude each other";
+    // Recording what is played would only copy it; after --continue it adds to FILE's keys.
+    if (line.recordPath && line.playPath && !line.continuePath) {
+        return "--record and --play exclude each other";
+    }
+    if (line.atPoll && !line.continuePath) return "--at needs --continue";
     if (!line.headless) {
         if (line.keys) return "--keys needs --headless";
         if (settleGiven) return "--settle needs --headless";
         if (line.screenshot) return "--screenshot needs --headless";
         if (line.framesDir) return "--frames needs --headless";
     } else {
-        if (line.recordPath) return "--record needs a window (not --headless)";
+        if (line.recordPath && !line.continuePath) {
+            return "--record needs a window (not --headless)";
+        }
         if (line.scale != 0) return "--scale needs a window (not --headless)";
         if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
@@ -94,6 +100,7 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
                                            : option == "--trace"    ? &line.tracePath
                                            : option == "--record"   ? &line.recordPath
                                            : option == "--play"     ? &line.playPath
+                                           : option == "--continue" ? &line.continuePath
                                                                     : nullptr;
         if (flag != nullptr) {
             if (attached) return fail(name + " takes no value");
@@ -117,6 +124,16 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
             if (!takeValue()) return fail("--language needs de or en");
             line.language = languageOfCode(*value);
             if (!line.language) return fail("--language needs de or en, not " + quoted(*value));
+        } else if (option == "--at") {
+            if (line.atPoll) return fail("--at given twice");
+            if (!takeValue()) return fail("--at needs a poll number");
+            const std::optional<long> poll = parseNumber<long>(*value);
+            if (!poll || *poll < 0 || *poll > kKeyScriptLimits.maxTotalPolls) {
+                return fail("--at needs a poll number from 0 to " +
+                            std::to_string(kKeyScriptLimits.maxTotalPolls) + ", not " +
+                            quoted(*value));
+            }
+            line.atPoll = *poll;
         } else if (option == "--scale") {
             if (line.scale != 0) return fail("--scale given twice");
             if (!takeValue()) return fail("--scale needs a number");
@@ -154,6 +171,9 @@ std::string helpText(const ProgramInfo& program) {
     text += "\nWith or without a window:\n";
     text += helpLine("--language de|en", "German (the default) or English on the screens");
     text += helpLine("--play FILE", "play such a recording back");
+    text += helpLine("--continue FILE", "go on from the end of a save or recording (replayed");
+    text += helpLine("", "at once); headless, --keys or --play come after it");
+    text += helpLine("--at POLL", "with --continue: go on from that poll of FILE instead");
     text += helpLine("--trace FILE", "write one line per event (keys, tones, screens)");
     text += "\nWithout a window:\n";
     text += helpLine("--headless", "no window: a virtual clock, nothing sleeps");

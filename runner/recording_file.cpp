@@ -29,7 +29,8 @@ struct Descriptor {
 
 }  // namespace
 
-Result<PlayedRecording> readRecordingFile(const std::string& path) {
+Result<PlayedRecording> readRecordingFile(const std::string& path,
+                                          const std::function<void(std::string_view)>& seePiece) {
     auto cannotRead = [&](int code) {
         if (stopRequest() != 0) return stoppedBySignal();
         return Failure{kExitFileOrDisplay, "cannot read " + path + ": " + std::strerror(code)};
@@ -55,7 +56,9 @@ Result<PlayedRecording> readRecordingFile(const std::string& path) {
         if (got == 0) break;
         total += got;
         if (total > kMaxRecordingBytes) return Failure{kExitBadInput, tooLarge(path)};
-        if (!reader.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) break;
+        const std::string_view read(piece.data(), static_cast<std::size_t>(got));
+        if (seePiece) seePiece(read);
+        if (!reader.feed(read)) break;
     }
     KeyScriptParse parsed = reader.finish();
     if (!parsed.script) return Failure{kExitBadInput, path + ": " + parsed.error};

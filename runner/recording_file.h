@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runner/outcome.h"
 #include "services/key_script.h"
@@ -17,4 +19,6 @@ struct PlayedRecording {
 // be read (missing, unreadable, a directory), 2 when it is malformed or beyond the limits
 // (kMaxRecordingBytes, KeyScriptLimits), with a message naming the file, or with the signal's
 // ending when a signal stops a reading that waits (a FIFO's writer that writes nothing).
-Result<PlayedRecording> readRecordingFile(const std::string& path);
+// `seePiece`, when given, sees every piece read, in order (a save's head is read so).
+Result<PlayedRecording> readRecordingFile(
+    const std::string& path, const std::function<void(std::string_view)>& seePiece = {});

@@ -70,6 +70,14 @@ Failure writeOutput(const std::string& path, std::string_view bytes,
     return outputFailure(std::move(problem), file.stopped());
 }
 
+// The recordings the run reads, each with its option.
+std::vector<std::pair<std::string_view, std::string>> recordingsRead(const CommandLine& options) {
+    std::vector<std::pair<std::string_view, std::string>> read;
+    if (options.playPath) read.emplace_back("--play", *options.playPath);
+    if (options.continuePath) read.emplace_back("--continue", *options.continuePath);
+    return read;
+}
+
 }  // namespace
 
 Failure RunOutputs::prepare(const CommandLine& options) {
@@ -94,9 +102,11 @@ Failure RunOutputs::prepare(const CommandLine& options) {
                         std::string(option) + " and --frames name the same file " + **path};
             }
         }
-        if (options.playPath && amongFrames(*options.playPath, framesName)) {
-            return {kExitBadInput,
-                    "--frames names the recording that --play reads, " + *options.playPath};
+        for (const auto& [option, path] : recordingsRead(options)) {
+            if (amongFrames(path, framesName)) {
+                return {kExitBadInput, "--frames names the recording that " + std::string(option) +
+                                           " reads, " + path};
+            }
         }
     }
 
@@ -139,9 +149,12 @@ Failure RunOutputs::prepare(const CommandLine& options) {
             }
         }
         const OutputTarget& target = outputs[i].target;
-        if (options.playPath && outputIsFile(target, *options.playPath)) {
-            return {kExitBadInput, std::string(outputs[i].option) +
-                                       " names the recording that --play reads, " + target.path};
+        for (const auto& [option, path] : recordingsRead(options)) {
+            if (outputIsFile(target, path)) {
+                return {kExitBadInput, std::string(outputs[i].option) +
+                                           " names the recording that " + std::string(option) +
+                                           " reads, " + target.path};
+            }
         }
     }
     for (const Output& output : outputs) {

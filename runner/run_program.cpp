@@ -15,6 +15,7 @@
 #include "runner/outcome.h"
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
+#include "runner/save_file.h"
 #include "runner/settings.h"
 #include "runner/window_icon.h"
 #include "services/key_script.h"
@@ -57,6 +58,33 @@ Failure loadKeys(const CommandLine& options, ConsoleSettings& settings,
     return {};
 }
 
+// --continue FILE [--at POLL]: the replay that starts the run, FILE's keys up to the poll it
+// goes on from and then those of --keys or --play (now in `settings`) after that poll.
+// FILE's language is the run's, as a recording played decides its own.
+Result<ReplayPlan> continuePlan(const CommandLine& options, const ProgramInfo& info,
+                                ConsoleSettings& settings, std::optional<Language>& recorded) {
+    const std::string& path = *options.continuePath;
+    RecordingHead head;
+    Result<PlayedRecording> read =
+        readRecordingFile(path, [&head](std::string_view piece) { head.feed(piece); });
+    if (!read) return read.failure();
+    recorded = read->language.value_or(Language::German);
+    Result<ContinuePoint> point =
+        continuePointOf(std::move(read->script), head.comments(), info.name, MORVAX_VERSION);
+    if (!point) return Failure{point.failure().exitCode, path + ": " + point.failure().message};
+    const long poll = options.atPoll.value_or(point->endPoll);
+    if (poll > point->endPoll) {
+        return Failure{kExitBadInput, "--at " + std::to_string(poll) + " is beyond the end of " +
+                                          path + " (poll " + std::to_string(point->endPoll) + ")"};
+    }
+    ReplayPlan plan;
+    plan.script = joined(point->script, settings.script.value_or(KeyScript()), poll);
+    plan.untilPoll = poll;
+    plan.doneTrace = "load " + std::to_string(poll);
+    settings.script.reset();
+    return plan;
+}
+
 ConsoleSettings consoleSettingsFor(const CommandLine& options, double pollIntervalSeconds) {
     ConsoleSettings settings;
     settings.headless = options.headless;
@@ -74,7 +102,8 @@ Language languageOfRun(const CommandLine& options, std::optional<Language> fromS
     if (!recorded) return asked.value_or(Language::German);
     if (asked && *asked != *recorded) {
         const std::string name(languageName(*recorded));
-        messages.say(*options.playPath + " was recorded in " + name + ", so it plays in " + name);
+        const std::string& path = options.continuePath ? *options.continuePath : *options.playPath;
+        messages.say(path + " was recorded in " + name + ", so it plays in " + name);
     }
     return *recorded;
 }
@@ -167,6 +196,12 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     if (const Failure failure = loadKeys(options, settings, recorded)) {
         return messages.fail(failure);
     }
+    std::optional<ReplayPlan> continued;
+    if (options.continuePath) {
+        Result<ReplayPlan> plan = continuePlan(options, info, settings, recorded);
+        if (!plan) return messages.fail(plan.failure());
+        continued = std::move(*plan);
+    }
     // Every output is checked before the run, so a long session is never lost at its end.
     RunOutputs outputs;
     if (const Failure failure = outputs.prepare(options)) return messages.fail(failure);
@@ -183,6 +218,15 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     running = &console;
     outputs.attach(console, headless, headless == nullptr ? backend.get() : nullptr);
     outputs.setLanguage(language);
+    if (continued) {
+        console.requestReplay(std::move(*continued));
+        console.beginReplay();
+    }
     program(console, language);
+    // A save loaded or a rewind resumed runs the program again from its start, replayed.
+    while (console.replayRequested()) {
+        console.beginReplay();
+        program(console, language);
+    }
     return exitCodeOfRun(outputs.finish(console), *backend, messages);
 }

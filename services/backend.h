@@ -40,6 +40,17 @@ class Backend {
     // Calls come in time order; a tone that starts where the previous one ended joins it.
     virtual void queueTone(double frequencyHz, double startSeconds, double durationSeconds) = 0;
 
+    // Drops the tones queued and not yet sounded: the run starts again (a save is loaded).
+    virtual void cancelTones() {}
+
+    // Called now and then while the console replays a run on its own virtual clock (no wait
+    // reaches the backend meanwhile), so a window handles its events; false once the user has
+    // closed it.
+    virtual bool respondDuringReplay() {
+        KeyQueue dropped;
+        return waitUntil(nowSeconds(), dropped);
+    }
+
     // Why the window ended other than by the user closing it (the connection to the display
     // was lost, say), as one line for the user; "" when it did not.
     virtual std::string failure() const { return {}; }

@@ -23,6 +23,10 @@ constexpr double kBeepHz = 800.0;
 constexpr double kBeepSeconds = 0.25;
 // The generator's seed: the same random sequence on every run.
 constexpr std::uint64_t kRandomSeed = 0x6D6F72766178ULL;
+// A replay asks the backend's clock how long it has run every so many of its waits, and lets
+// the window handle its events once this much real time has passed.
+constexpr long kReplayWaitsPerCheck = 1024;
+constexpr double kReplayRespondSeconds = 0.05;
 
 // Character 0 prints as a blank cell whatever the font holds for it.
 constexpr GlyphRows kBlankGlyph{};
@@ -61,13 +65,13 @@ void Console::openScreen() {
     textColour_ = 15;
     cursorX_ = 0;
     cursorY_ = 0;
-    changed_ = true;
+    markChanged();
 }
 
 void Console::clearScreen() {
     if (stopped_) return;
     screen_.pixels.fill(0);
-    changed_ = true;
+    markChanged();
     drawingDone();
 }
 
@@ -79,7 +83,7 @@ void Console::setTextColour(int colour) {
 void Console::setBackground(int value) {
     if (stopped_) return;
     const int shown = value == 0 ? 0 : 1;
-    if (shown != background_) changed_ = true;
+    if (shown != background_) markChanged();
     background_ = shown;
 }
 
@@ -89,7 +93,7 @@ void Console::setPixel(int x, int y, int colour) {
     std::uint8_t& pixel = screen_.pixels[y * kScreenWidth + x];
     if (pixel != value) {
         pixel = value;
-        changed_ = true;
+        markChanged();
     }
 }
 
@@ -261,7 +265,7 @@ void Console::floodFill(int x, int y, int paint, int border) {
         const int end = find(seed, rowStart + kScreenWidth, 1);  // one past the run
         unsigned differs = 0;
         for (int i = left; i < end; ++i) differs |= pixels[i] ^ paintValue;
-        if (differs != 0) changed_ = true;
+        if (differs != 0) markChanged();
         std::memset(pixels + left, paintValue, static_cast<std::size_t>(end - left));
         std::memset(mark + left, 1, static_cast<std::size_t>(end - left));
         for (const int offset : {-kScreenWidth, kScreenWidth}) {
@@ -293,7 +297,7 @@ void Console::beginVisibleDrawing() {
     if (stopped_) return;
     visibleDrawing_ = true;
     // From when the pass that began it is due, as a tone would start.
-    drawingDueSeconds_ = std::max(backend_.nowSeconds(), passSeconds_);
+    drawingDueSeconds_ = std::max(nowSeconds(), passSeconds_);
 }
 
 void Console::endVisibleDrawing() {
@@ -304,15 +308,20 @@ void Console::drawingDone() {
     if (!visibleDrawing_ || stopped_) return;
     presentIfChanged();
     // The steps keep to their grid: a wait that wakes late does not slow the next one.
-    drawingDueSeconds_ =
-        std::max(drawingDueSeconds_, backend_.nowSeconds() - kVisibleDrawingSeconds) +
-        kVisibleDrawingSeconds;
+    drawingDueSeconds_ = std::max(drawingDueSeconds_, nowSeconds() - kVisibleDrawingSeconds) +
+                         kVisibleDrawingSeconds;
     waitUntil(drawingDueSeconds_);
 }
 
 // --- Keyboard -----------------------------------------------------------------------------
 
 std::string Console::nextKey() {
+    if (replaying_ && (!scripted_ || scripted_->done())) {
+        // The polls a replay makes after its last key find none: what the user types
+        // meanwhile belongs to no poll of the run replayed.
+        keys_.clear();
+        return {};
+    }
     if (scripted_ && !scripted_->done()) {
         // While the script lasts it alone types; what the user types meanwhile is dropped.
         keys_.clear();
@@ -342,7 +351,7 @@ std::string Console::pollKey() {
     if (stopped_) return {};
     presentIfChanged();
     ++pollCount_;
-    const double now = backend_.nowSeconds();
+    const double now = nowSeconds();
     // After the program was busy (a tone, a drawing) the polls start again from now, later by
     // what the last batch had run ahead of a key that ended it. Straight after an idle batch
     // they keep their grid instead: a wait wakes a little late every time, and starting again
@@ -357,16 +366,24 @@ std::string Console::pollKey() {
         // The passes of a batch run ahead of the clock. A key that ends the batch early is this
         // poll's, at the time it came, so what it does starts at once; the passes that ran
         // ahead are carried, so the pass rate does not change with when the keys come.
-        if (!backend_.waitUntilKey(pollDeadline_, keys_)) stop();
-        passSeconds_ = std::min(pollDeadline_, backend_.nowSeconds());
+        if (!backendWait(pollDeadline_, true)) stop();
+        passSeconds_ = std::min(pollDeadline_, nowSeconds());
         carriedSeconds_ = pollDeadline_ - passSeconds_;
         onPollGrid_ = carriedSeconds_ <= 0.0;
     }
     if (stopped_) return {};
     std::string key = nextKey();
-    if (key.empty()) return {};
-    trace("key " + describeKey(key));
-    if (settings_.recordKeys) recorded_.append(pollCount_, key);
+    pollsDone_ = pollCount_;
+    if (!key.empty()) {
+        trace("key " + describeKey(key));
+        if (settings_.recordKeys) recorded_.append(pollCount_, key);
+    }
+    if (replaying_) {
+        if (pollCount_ >= replayUntilPoll_) endReplay();
+    } else if (pictureUnkept_ && pollPictures_) {
+        // The screen as the poll leaves it is where a replay to this poll arrives.
+        if (pollPictures_(pollCount_, screen_, background_, nowSeconds())) pictureUnkept_ = false;
+    }
     return key;
 }
 
@@ -429,19 +446,19 @@ void Console::tellKeyContext(KeyContext context) {
 void Console::waitUntil(double deadlineSeconds) {
     if (stopped_) return;
     onPollGrid_ = false;
-    if (!backend_.waitUntil(deadlineSeconds, keys_) || stopRequest() != 0) stop();
+    if (!backendWait(deadlineSeconds, false) || stopRequest() != 0) stop();
 }
 
 void Console::soundTone(double frequencyHz, double durationSeconds) {
     if (stopped_ || !(durationSeconds > 0.0)) return;
     // Not before the pass that asked for it is due: passes that ran ahead in a batch still
     // take their time, so a pause of polls between two tones keeps its length.
-    const double now = std::max(backend_.nowSeconds(), passSeconds_);
+    const double now = std::max(nowSeconds(), passSeconds_);
     // A caller that came straight back continues the running timeline, so many short tones
     // add up to exactly their summed length; after a pause the new tone starts now.
     const double start = now - toneEnd_ <= kToneJoinSeconds ? toneEnd_ : now;
     toneEnd_ = start + durationSeconds;
-    backend_.queueTone(frequencyHz, start, durationSeconds);
+    if (!replaying_) backend_.queueTone(frequencyHz, start - clockOffsetSeconds_, durationSeconds);
     waitUntil(toneEnd_);
 }
 
@@ -498,8 +515,110 @@ int Console::roundToInt(double x) {
 // --- Platform -----------------------------------------------------------------------------
 
 void Console::trace(std::string_view event) {
-    if (stopped_ || !traceSink_) return;
-    traceSink_(event);
+    if (stopped_) return;
+    if (traceWatcher_) traceWatcher_(event);
+    // The trace tells of a replay only that it was made ("load 120"), once it is done.
+    if (traceSink_ && !replaying_) traceSink_(event);
+}
+
+void Console::setTraceWatcher(std::function<void(std::string_view)> watcher) {
+    traceWatcher_ = std::move(watcher);
+}
+
+void Console::setPollPictures(PollPictures keep) {
+    pollPictures_ = std::move(keep);
+    pictureUnkept_ = true;
+}
+
+// --- Replays ------------------------------------------------------------------------------
+
+void Console::markChanged() {
+    changed_ = true;
+    pictureUnkept_ = true;
+}
+
+double Console::nowSeconds() {
+    return replaying_ ? replaySeconds_ : backend_.nowSeconds() + clockOffsetSeconds_;
+}
+
+bool Console::backendWait(double deadlineSeconds, bool untilKey) {
+    if (!replaying_) {
+        const double deadline = deadlineSeconds - clockOffsetSeconds_;
+        return untilKey ? backend_.waitUntilKey(deadline, keys_)
+                        : backend_.waitUntil(deadline, keys_);
+    }
+    replaySeconds_ = std::max(replaySeconds_, deadlineSeconds);
+    // A long replay still lets the window handle its events now and then.
+    if (++replayWaits_ % kReplayWaitsPerCheck == 0) {
+        const double real = backend_.nowSeconds();
+        if (real - replayRespondedSeconds_ >= kReplayRespondSeconds) {
+            replayRespondedSeconds_ = real;
+            if (!backend_.respondDuringReplay()) return false;
+        }
+    }
+    return true;
+}
+
+void Console::requestReplay(ReplayPlan plan) {
+    if (stopped_ && !pendingReplay_) return;
+    pendingReplay_ = std::move(plan);
+    stopped_ = true;
+}
+
+void Console::stop() {
+    stopped_ = true;
+    pendingReplay_.reset();
+}
+
+void Console::beginReplay() {
+    if (!pendingReplay_) return;
+    ReplayPlan plan = std::move(*pendingReplay_);
+    pendingReplay_.reset();
+    // The machine as it was switched on; the backend, the trace and what watches stay.
+    keys_.clear();
+    keyContext_ = KeyContext::AnyKey;
+    toldContext_.reset();
+    screen_.pixels.fill(0);
+    background_ = 0;
+    textColour_ = 15;
+    cursorX_ = 0;
+    cursorY_ = 0;
+    changed_ = true;
+    pictureUnkept_ = true;
+    stopped_ = false;
+    visibleDrawing_ = false;
+    drawingDueSeconds_ = 0.0;
+    pollDeadline_ = 0.0;
+    passSeconds_ = 0.0;
+    carriedSeconds_ = 0.0;
+    onPollGrid_ = false;
+    toneEnd_ = 0.0;
+    pollCount_ = 0;
+    pollsDone_ = 0;
+    idlePollsInRow_ = 0;
+    recorded_ = KeyScript();
+    randomState_ = kRandomSeed;
+    settings_.script = std::move(plan.script);
+    scripted_.emplace(*settings_.script);
+    backend_.cancelTones();
+    replaying_ = true;
+    replaySeconds_ = 0.0;
+    replayWaits_ = 0;
+    replayRespondedSeconds_ = backend_.nowSeconds();
+    replayUntilPoll_ = plan.untilPoll;
+    replayDoneTrace_ = std::move(plan.doneTrace);
+    if (replayUntilPoll_ <= 0) endReplay();
+}
+
+void Console::endReplay() {
+    replaying_ = false;
+    // The clock goes on from the replay's time, so the program's times never go back.
+    clockOffsetSeconds_ = replaySeconds_ - backend_.nowSeconds();
+    keys_.clear();
+    idlePollsInRow_ = 0;
+    changed_ = true;
+    pictureUnkept_ = true;
+    if (!replayDoneTrace_.empty()) trace(replayDoneTrace_);
 }
 
 void Console::setTraceSink(std::function<void(std::string_view)> sink) {
@@ -507,9 +626,10 @@ void Console::setTraceSink(std::function<void(std::string_view)> sink) {
 }
 
 void Console::presentIfChanged() {
-    if (stopped_ || !changed_) return;
+    // A replay shows nothing: the picture it arrives at is shown once it goes on live.
+    if (stopped_ || !changed_ || replaying_) return;
     // A pass that ran ahead in its batch drew this picture: it is shown when that pass is due.
-    if (passSeconds_ - backend_.nowSeconds() > kPictureEarlySeconds) waitUntil(passSeconds_);
+    if (passSeconds_ - nowSeconds() > kPictureEarlySeconds) waitUntil(passSeconds_);
     if (stopped_) return;
     changed_ = false;
     backend_.present(screen_, background_);

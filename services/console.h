@@ -44,6 +44,21 @@ struct ConsoleSettings {
     bool recordKeys = false;             // keep every key read, for recordedKeys()
 };
 
+// A run to start again from the program's start: `script`'s keys replayed on a virtual clock
+// up to the end of poll `untilPoll`, with no picture, no tone and no trace line, then on live
+// from there (a save loaded, a recording continued, a rewind resumed). The trace then gets
+// `doneTrace` ("load 120"), when not empty.
+struct ReplayPlan {
+    KeyScript script;
+    long untilPoll = 0;
+    std::string doneTrace;
+};
+
+// Sees the screen as a poll leaves it (`poll` polls done), when it changed since the last one
+// kept; true when it was kept, so the next change is offered again only.
+using PollPictures =
+    std::function<bool(long poll, const Framebuffer& screen, int background, double seconds)>;
+
 // The screen, keyboard and speaker of the old PC, as both programs use them.
 class Console {
   public:
@@ -113,12 +128,31 @@ class Console {
     // from a signal, see stop_request.h). From then on every operation returns at once and
     // changes nothing, so the program unwinds quickly.
     bool stopped() const { return stopped_; }
-    void stop() { stopped_ = true; }
+    void stop();
+
+    // --- Replays ------------------------------------------------------------------------
+    // Asks for the run to start again with `plan`: every operation returns at once from now
+    // on, as after stop(), so the program unwinds; its runner then calls beginReplay and runs
+    // the program again. A stop() meanwhile cancels it.
+    void requestReplay(ReplayPlan plan);
+    bool replayRequested() const { return pendingReplay_.has_value(); }
+    // The machine as it was switched on (screen, keys, clock, random sequence, keys recorded),
+    // then the requested replay; the backend, the trace and the watchers stay.
+    void beginReplay();
+    // True while a replay runs on its virtual clock.
+    bool replaying() const { return replaying_; }
+    // Polls done so far: a poll that is waiting for its time is not done yet.
+    long pollsDone() const { return pollsDone_; }
+    // Sees every trace line, those of a replay too (which the trace leaves out).
+    void setTraceWatcher(std::function<void(std::string_view)> watcher);
+    // Offers the screen as polls leave it, except during a replay (see PollPictures).
+    void setPollPictures(PollPictures keep);
 
     const Framebuffer& screen() const { return screen_; }
     int background() const { return background_; }
     int textColour() const { return textColour_; }
-    double nowSeconds() { return backend_.nowSeconds(); }
+    // The program's clock: the backend's, or a replay's virtual one, which it goes on from.
+    double nowSeconds();
     long pollCount() const { return pollCount_; }
     const KeyScript& recordedKeys() const { return recorded_; }
     // True while the key script still has keys to give.
@@ -129,6 +163,10 @@ class Console {
 
   private:
     void waitUntil(double deadlineSeconds);
+    // The backend's wait on the program's clock; during a replay the virtual clock moves.
+    bool backendWait(double deadlineSeconds, bool untilKey);
+    void markChanged();
+    void endReplay();
     void soundTone(double frequencyHz, double durationSeconds);
     std::string nextKey();
     std::string polledKey();  // polls until a key comes
@@ -155,6 +193,19 @@ class Console {
     bool visibleDrawing_ = false;
     double drawingDueSeconds_ = 0.0;  // when the latest visible drawing is done
     std::function<void(std::string_view)> traceSink_;
+    std::function<void(std::string_view)> traceWatcher_;
+    PollPictures pollPictures_;
+    bool pictureUnkept_ = true;  // the screen changed since the last picture kept
+    // Replays.
+    std::optional<ReplayPlan> pendingReplay_;
+    bool replaying_ = false;
+    long replayUntilPoll_ = 0;
+    std::string replayDoneTrace_;
+    double replaySeconds_ = 0.0;
+    long replayWaits_ = 0;
+    double replayRespondedSeconds_ = 0.0;
+    double clockOffsetSeconds_ = 0.0;  // the program's clock less the backend's
+    long pollsDone_ = 0;
     // Pace and sound timeline.
     double pollDeadline_ = 0.0;
     double passSeconds_ = 0.0;     // the time the latest poll stands for

@@ -159,6 +159,24 @@ TEST(CommandLine, PlayWorksWithAndWithoutAWindow) {
     }
 }
 
+// --continue goes on from a recording with or without a window; headless, what --keys, --play
+// and --record say come after it, and the whole run is recorded.
+TEST(CommandLine, ContinueTakesAPollAndTheKeysAfterIt) {
+    const Result<CommandLine> window = parse({"--continue=s.save", "--at=120"});
+    ASSERT_TRUE(window) << window.failure().message;
+    EXPECT_EQ(window->continuePath, "s.save");
+    EXPECT_EQ(window->atPoll, 120);
+    const std::vector<std::vector<std::string_view>> accepted = {
+        {"--headless", "--continue", "s", "--keys", "pq", "--record", "r"},
+        {"--headless", "--continue", "s", "--play", "p", "--record", "r"},
+        {"--continue", "s", "--play", "p", "--record", "r"},
+    };
+    for (const auto& args : accepted) {
+        const Result<CommandLine> parsed = parse(args);
+        EXPECT_TRUE(parsed) << parsed.failure().message;
+    }
+}
+
 TEST(CommandLine, HelpWinsOverEverythingButUnknownOptions) {
     const Result<CommandLine> parsed = parse({"--headless", "--record", "r", "--help"});
     ASSERT_TRUE(parsed) << parsed.failure().message;
@@ -168,7 +186,7 @@ TEST(CommandLine, HelpWinsOverEverythingButUnknownOptions) {
 
 struct BadCase {
     std::vector<std::string_view> args;
-    const char* error;
+    std::string error;
 };
 
 class BadCommandLine : public testing::TestWithParam<BadCase> {};
@@ -246,7 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--language"}, "--language needs de or en"},
         BadCase{{"--language", "fr"}, "--language needs de or en, not \"fr\""},
         BadCase{{"--language=EN"}, "--language needs de or en, not \"EN\""},
-        BadCase{{"--language", "en", "--language", "en"}, "--language given twice"}),
+        BadCase{{"--language", "en", "--language", "en"}, "--language given twice"},
+        BadCase{{"--continue"}, "--continue needs a file name"},
+        BadCase{{"--at", "5"}, "--at needs --continue"},
+        BadCase{{"--continue", "s", "--at"}, "--at needs a poll number"},
+        BadCase{{"--continue", "s", "--at", "-1"},
+                "--at needs a poll number from 0 to " +
+                    std::to_string(kKeyScriptLimits.maxTotalPolls) + ", not \"-1\""},
+        BadCase{{"--continue", "s", "--at", "1", "--at", "2"}, "--at given twice"}),
     [](const testing::TestParamInfo<BadCase>& point) {
         return caseName(point.index, point.param.error);
     });
