@@ -334,17 +334,19 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         temporary_.clear();
         return cannotWrite(path_, error);
     }
-    // The new file gets the old one's owner, where allowed, and then its mode: a change of
-    // owner clears the set-user-ID bit, so the mode comes second.
+    // The new file gets the old one's owner, where allowed, and at commit its mode: a change
+    // of owner, and a write by a program that may not keep them, clear the set-user-ID and
+    // set-group-ID bits, so the mode is set after the last write.
     struct stat old {};
     if (target.exists && ::stat(file_.c_str(), &old) == 0) {
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
             // Not ours to give away: the file stays the writer's, as a copy would.
         }
-        ::fchmod(fd_, old.st_mode & 07777);
+        mode_ = old.st_mode & 07777;
     } else {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+        mode_ = 0666 & ~currentUmask();
     }
+    ::fchmod(fd_, mode_ & 0777);
     return {};
 }
 
@@ -393,6 +395,7 @@ bool AtomicFile::flushBuffer(bool mayKeep) {
 std::string AtomicFile::commit() {
     if (fd_ < 0) return fault_.empty() ? std::string() : "cannot write " + path_ + ": " + fault_;
     if (fault_.empty()) flushBuffer(false);
+    if (fault_.empty() && !temporary_.empty() && ::fchmod(fd_, mode_) != 0) fail(errno);
     if (fault_.empty() && regular_ && ::fsync(fd_) != 0) fail(errno);
     if (::close(fd_) != 0 && errno != EINTR) fail(errno);
     fd_ = -1;

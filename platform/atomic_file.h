@@ -107,6 +107,7 @@ class AtomicFile {
     bool replaceExisting_ = true;
     bool stopped_ = false;
     int commitErrno_ = 0;
+    unsigned mode_ = 0;  // the replacement's mode bits, set at commit after the last write
     std::string buffer_;
     std::string fault_;
 };

@@ -21,6 +21,18 @@ class StopSignals {
     std::unique_ptr<Previous> previous_;
 };
 
+// While it lives (inside a StopSignals), a stop signal ends the program at once with the
+// signal's exit code instead of asking the run to stop. For the opening of a window, before
+// the run and its outputs begin: the display's library may wait there without end (SDL waits
+// for a window manager to map the window, and some never do) and never looks at a request.
+class StopEndsProgram {
+  public:
+    StopEndsProgram();
+    StopEndsProgram(const StopEndsProgram&) = delete;
+    StopEndsProgram& operator=(const StopEndsProgram&) = delete;
+    ~StopEndsProgram();
+};
+
 // The exit status of a run that `signalNumber` ended: 128 + the number, as a shell reports a
 // program it killed (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131
 // SIGQUIT).

@@ -16,22 +16,33 @@ constexpr int kTerminate = 15;  // SIGTERM: the user logs off or Windows shuts d
 HANDLE runEnded = nullptr;
 constexpr DWORD kLongestWaitMs = 10000;
 
-BOOL WINAPI onConsoleEvent(DWORD event) {
+// Set while a StopEndsProgram lives: the event ends the program at once.
+volatile LONG stopEndsProgram = 0;
+
+// The signal that stands for a console event, or 0.
+int signalOfEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            requestStop(kInterrupt);
-            return TRUE;
+            return kInterrupt;
         case CTRL_CLOSE_EVENT:
-            requestStop(kHangUp);
-            break;
+            return kHangUp;
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            requestStop(kTerminate);
-            break;
+            return kTerminate;
         default:
-            return FALSE;
+            return 0;
     }
+}
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    const int signalNumber = signalOfEvent(event);
+    if (signalNumber == 0) return FALSE;
+    if (InterlockedCompareExchange(&stopEndsProgram, 0, 0) != 0) {
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitStatusOfSignal(signalNumber)));
+    }
+    requestStop(signalNumber);
+    if (signalNumber == kInterrupt) return TRUE;
     if (runEnded != nullptr) WaitForSingleObject(runEnded, kLongestWaitMs);
     return TRUE;
 }
@@ -53,6 +64,14 @@ StopSignals::~StopSignals() {
     // The run lives inside this object's life, so its outputs are written by now: a waiting
     // close handler may let Windows end the program.
     if (runEnded != nullptr) SetEvent(runEnded);
+}
+
+StopEndsProgram::StopEndsProgram() {
+    InterlockedExchange(&stopEndsProgram, 1);
+}
+
+StopEndsProgram::~StopEndsProgram() {
+    InterlockedExchange(&stopEndsProgram, 0);
 }
 
 std::string_view stopExitCodesText() {

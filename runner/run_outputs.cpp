@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -56,11 +57,28 @@ Failure outputFailure(std::string message, bool stopped) {
     return {code, std::move(message)};
 }
 
-// Writes `bytes` as the whole output `path`.
-Failure writeOutput(const std::string& path, std::string_view bytes,
-                    const std::function<bool()>& pump) {
+// The window's pump for a wait for the reader of the output `option`: its first round, which
+// comes only when the reader is not there or not reading, tells `say` that the output waits.
+std::function<bool()> pumpSayingItWaits(const std::function<bool()>& pump, std::string_view option,
+                                        const std::string& path,
+                                        const std::function<void(const std::string&)>& say) {
+    if (!pump || !say) return pump;
+    auto said = std::make_shared<bool>(false);
+    return [pump, said, say,
+            line = std::string(option) + ": waiting for the reader of " + path +
+                   " (closing the window or a signal ends the wait)"] {
+        if (!*said) say(line);
+        *said = true;
+        return pump();
+    };
+}
+
+// Writes `bytes` as the whole output `path` (`option` names it).
+Failure writeOutput(std::string_view option, const std::string& path, std::string_view bytes,
+                    const std::function<bool()>& pump,
+                    const std::function<void(const std::string&)>& sayWaiting) {
     AtomicFile file;
-    file.setWaitPump(pump);
+    file.setWaitPump(pumpSayingItWaits(pump, option, path, sayWaiting));
     std::string problem = file.open(path);
     if (problem.empty()) {
         file.write(bytes);
@@ -85,6 +103,7 @@ Failure RunOutputs::prepare(const CommandLine& options) {
     notes_.clear();
     screenshot_ = options.screenshot;
     record_ = options.recordPath;
+    tracePath_ = options.tracePath;
     framesDir_ = options.framesDir;
     const std::pair<std::string_view, const std::optional<std::string>*> named[] = {
         {"--trace", &options.tracePath},
@@ -181,25 +200,31 @@ Failure RunOutputs::prepare(const CommandLine& options) {
         }
         removeStaleTemporaries(firstFrame.file);
     }
-    if (options.tracePath) {
-        if (std::string problem = trace_.open(*options.tracePath); !problem.empty()) {
-            const bool stopped = trace_.stopped();
-            abandon();
-            return outputFailure("--trace: " + problem, stopped);
-        }
-    }
     return {};
 }
 
-void RunOutputs::attach(Console& console, HeadlessBackend* headless, Backend* window) {
-    began_ = true;
+Failure RunOutputs::openTrace(Backend* window, std::function<void(const std::string&)> say) {
     if (window != nullptr) {
         pump_ = [window] {
             KeyQueue ignored;
             return window->waitUntil(window->nowSeconds() + kPumpRoundSeconds, ignored);
         };
-        trace_.setWaitPump(pump_);
+        sayWaiting_ = std::move(say);
     }
+    if (!tracePath_) return {};
+    // Said only while it opens: a reader that lags later is waited for without a word.
+    trace_.setWaitPump(pumpSayingItWaits(pump_, "--trace", *tracePath_, sayWaiting_));
+    if (std::string problem = trace_.open(*tracePath_); !problem.empty()) {
+        const bool stopped = trace_.stopped();
+        abandon();
+        return outputFailure("--trace: " + problem, stopped);
+    }
+    trace_.setWaitPump(pump_);
+    return {};
+}
+
+void RunOutputs::attach(Console& console, HeadlessBackend* headless) {
+    began_ = true;
     if (trace_.isOpen()) {
         console.setTraceSink([this, &console](std::string_view line) {
             // A trace that cannot be written ends the run now, not after hours of play.
@@ -230,13 +255,15 @@ std::vector<Failure> RunOutputs::finish(const Console& console) {
             encodeScreenPng(console.screen(), console.background(), error);
         if (!png) {
             failures.push_back({kExitFileOrDisplay, "cannot write " + *screenshot_ + ": " + error});
-        } else if (Failure failure = writeOutput(*screenshot_, *png, pump_)) {
+        } else if (Failure failure =
+                       writeOutput("--screenshot", *screenshot_, *png, pump_, sayWaiting_)) {
             failures.push_back(std::move(failure));
         }
     }
     if (record_) {
-        if (Failure failure =
-                writeOutput(*record_, formatRecording(console.recordedKeys(), language_), pump_)) {
+        if (Failure failure = writeOutput("--record", *record_,
+                                          formatRecording(console.recordedKeys(), language_), pump_,
+                                          sayWaiting_)) {
             failures.push_back(std::move(failure));
         }
     }

@@ -148,7 +148,13 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
     }
     closeOwnConsole();
     std::string error;
-    std::unique_ptr<Backend> opened = openWindowBackend(window, error);
+    std::unique_ptr<Backend> opened;
+    {
+        // Nothing is written yet, and the display's library may wait without end in here.
+        const StopEndsProgram stopEndsProgram;
+        if (stopRequest() != 0) return stoppedBySignal();
+        opened = openWindowBackend(window, error);
+    }
     if (!opened) return Failure{kExitFileOrDisplay, error};
     return opened;
 }
@@ -213,10 +219,15 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
         openBackend(options, info, messages, recorded, language, headless, running);
     if (!opened) return messages.fail(opened.failure());
     const std::unique_ptr<Backend> backend = std::move(*opened);
+    if (const Failure failure =
+            outputs.openTrace(headless == nullptr ? backend.get() : nullptr,
+                              [&messages](const std::string& line) { messages.say(line); })) {
+        return messages.fail(failure);
+    }
 
     Console console(*backend, std::move(settings));
     running = &console;
-    outputs.attach(console, headless, headless == nullptr ? backend.get() : nullptr);
+    outputs.attach(console, headless);
     outputs.setLanguage(language);
     if (continued) {
         console.requestReplay(std::move(*continued));

@@ -126,7 +126,14 @@ TEST_P(StalledOutputs, EachSignalEndsTheRunAndNamesTheStalledOutput) {
                                     : "stopped while its reader was not reading";
         EXPECT_NE(err.find("cannot write " + fifo.string() + ": " + why + "\n"), std::string::npos)
             << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // A window says that it waits for a reader who never came; the window stays meanwhile.
+        const bool window = c.mode.front() != "--headless";
+        const bool saysWaiting = window && c.reader == Reader::None;
+        EXPECT_EQ(err.find(c.fifoOption + ": waiting for the reader of " + fifo.string() + " ") !=
+                      std::string::npos,
+                  saysWaiting)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), saysWaiting ? 2 : 1) << err;
         // An output that waits before the run (the trace's reader) means there is no run.
         const bool ran = !(c.fifoOption == "--trace" && c.reader == Reader::None);
         if (ran) {
@@ -156,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Fifos, StalledOutputs,
                                                    "--screenshot",
                                                    Reader::None,
                                                    "--trace"},
+                                         StallCase{"window_trace_no_reader",
+                                                   {"--mute", "--no-settings"},
+                                                   "--trace",
+                                                   Reader::None,
+                                                   "--record"},
                                          StallCase{"window_trace_stalled",
                                                    {"--mute", "--no-settings"},
                                                    "--trace",

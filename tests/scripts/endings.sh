@@ -2,8 +2,8 @@
 # Every way a run can end from outside writes its outputs whole and leaves nothing temporary:
 # SIGINT, SIGTERM, SIGHUP and SIGQUIT headless and in a window (exit 130, 143, 129, 131), a lost
 # X connection, by the server's end or by the client being killed as a window manager does, and
-# the window destroyed by another client (exit 1 with one line). Each window case runs on a
-# private X server of its own.
+# the window destroyed by another client (exit 1 with one line), and a signal while a window
+# manager never maps the window. Each window case runs on a private X server of its own.
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"
@@ -160,5 +160,54 @@ for ending in $endings; do
         fail "window $ending: $recorded keys recorded, $traced traced"
     no_temporaries "$dir" "window $ending"
 done
+
+# A window manager that never maps the window: the program waits in its window's opening, where
+# the display's library looks at nothing else, and each signal ends it there at once with its
+# exit code, having written nothing and left nothing temporary.
+never_map="$(dirname "$morvax")/x_never_map"
+unmapped_case() {
+    local dir="$1" signal="$2"
+    start_private_display "$dir" || return
+    "$never_map" >"$dir/wm.out" 2>"$dir/wm.err" &
+    local wm=$!
+    wait_for 10 grep -qx ready "$dir/wm.out" || echo "no stand-in window manager: $(cat "$dir/wm.err")"
+    SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$dir/r.rec" \
+        --trace "$dir/t.txt" >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"
+    if [ -n "$window" ]; then
+        xwininfo -id "$window" | grep -q 'Map State: IsUnMapped' || echo "the window was mapped"
+    else
+        echo "no window"
+    fi
+    kill -s "$signal" "$pid"
+    if ! timeout 5 tail --pid="$pid" -f /dev/null; then
+        echo "SIG$signal did not end the program within 5 s"
+        kill -s KILL "$pid"
+    fi
+    wait "$pid"
+    echo "$?" >"$dir/status"
+    pid=""
+    kill "$wm" "$xvfb_pid" 2>/dev/null
+    { wait "$wm" "$xvfb_pid"; } 2>/dev/null
+    xvfb_pid=""
+}
+if [ -x "$never_map" ]; then
+    for signal in INT TERM HUP QUIT; do
+        dir="$work/unmapped-$signal"
+        mkdir "$dir"
+        unmapped_case "$dir" "$signal" >"$dir/log" 2>"$dir/log.err"
+        [ -s "$dir/log" ] && fail "unmapped window, SIG$signal: $(cat "$dir/log" "$dir/log.err")"
+        status="$(cat "$dir/status" 2>/dev/null)"
+        [ "$status" = "${code[$signal]}" ] ||
+            fail "unmapped window, SIG$signal: exit $status, not ${code[$signal]}: $(cat "$dir/err")"
+        [ -s "$dir/err" ] && fail "unmapped window, SIG$signal said: $(cat "$dir/err")"
+        [ -e "$dir/r.rec" ] || [ -e "$dir/t.txt" ] &&
+            fail "unmapped window, SIG$signal: wrote outputs for a run that never began"
+        no_temporaries "$dir" "unmapped window, SIG$signal"
+    done
+else
+    echo "note: x_never_map was not built (no Xlib); a window manager that never maps is not tried"
+fi
 
 finish "every ending wrote its outputs"

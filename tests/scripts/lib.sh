@@ -3,13 +3,19 @@
 # started ended on every exit.
 # Sets $work (a new folder, removed at exit) and $failures. At exit, an `on_exit` function the
 # test defines runs first, then the private X server of tests/support/private_display.sh (if
-# one was started) is ended. SIGINT, SIGTERM and SIGHUP end the test with 1, cleaned up alike.
+# one was started) is ended, and anything the test started that has not ended 10 s later is
+# killed. SIGINT, SIGTERM and SIGHUP end the test with 1, cleaned up alike.
 work="$(mktemp -d)"
 failures=0
 
 lib_exit() {
     declare -F on_exit >/dev/null && on_exit
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    # What is still running 10 s later, deaf to its signal, is killed: the test never hangs here.
+    local job
+    for job in $(jobs -p); do
+        timeout 10 tail --pid="$job" -f /dev/null || kill -s KILL "$job" 2>/dev/null
+    done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -45,6 +51,18 @@ wait_for() {
         [ "$SECONDS" -le "$deadline" ] || return 1
         sleep 0.05
     done
+}
+
+# end_program PID [SIGNAL]: sends the signal (SIGTERM unless named) and waits for the program's
+# end; one still running 10 s later fails the test and is killed, so no test waits without end.
+end_program() {
+    local signal="${2:-TERM}"
+    kill -s "$signal" "$1" 2>/dev/null
+    if ! timeout 10 tail --pid="$1" -f /dev/null; then
+        fail "the program did not end within 10 s of SIG$signal"
+        kill -s KILL "$1" 2>/dev/null
+    fi
+    wait "$1" 2>/dev/null
 }
 
 # finish MESSAGE: the test's end; says MESSAGE and exits 0 when nothing failed, else exits 1.

@@ -56,8 +56,7 @@ play() {
 # finish_play: ends the game (the trace is written at the end).
 finish_play() {
     sleep 0.5
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    end_program "$pid"
     pid=""
 }
 

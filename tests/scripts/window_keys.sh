@@ -24,7 +24,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in Xvfb xauth xdotool xprop xwininfo xwd ${MORVAX_WINDOW_MANAGER:-}; do
+for tool in Xvfb xauth xdotool xprop xwininfo xwd ${MORVAX_WINDOW_MANAGER:+xlogo $MORVAX_WINDOW_MANAGER}; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 # A private X server whose screen is also a file (for the pointer).
@@ -45,8 +45,7 @@ start() {
 }
 
 stop() {
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    end_program "$pid"
     pid=""
 }
 
@@ -272,6 +271,14 @@ if [ -n "${MORVAX_WINDOW_MANAGER:-}" ]; then
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
         fail "the window manager did not start: $(cat "$work/wm.log")"
+    # It has claimed the screen; that it maps windows is seen on one: until then a window's
+    # opening would wait for it.
+    xlogo &
+    probe=$!
+    timeout 10 xdotool search --sync --onlyvisible --class '^xlogo$' >/dev/null 2>&1 ||
+        fail "the window manager does not map windows: $(cat "$work/wm.log")"
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
 fi
 check_window
 

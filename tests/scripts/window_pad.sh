@@ -147,8 +147,7 @@ tap rightshoulder
 sleep 0.5
 tap dpright 4
 settled
-kill "$pid"
-wait "$pid" 2>/dev/null
+end_program "$pid"
 pid=""
 grep -v '^virtual_pad' "$work/err" | grep . && fail "stderr: $(cat "$work/err")"
 

@@ -13,7 +13,9 @@ start_private_display() {
     # The server takes every cookie of its file, whatever display the entry names.
     : >"$dir/xauthority"
     xauth -q -f "$dir/xauthority" add :0 . "$cookie" || return 1
-    Xvfb -displayfd 3 -auth "$dir/xauthority" -nolisten tcp -screen 0 1280x1024x24 "$@" \
+    # -noreset: the server stays up when its last client leaves (else it resets and refuses
+    # connections for a moment, between one program of a test and the next).
+    Xvfb -displayfd 3 -auth "$dir/xauthority" -nolisten tcp -noreset -screen 0 1280x1024x24 "$@" \
         3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     local _
