@@ -2,6 +2,7 @@
 // and room 6's levers, room 4's fall, room 5's trap strip, room 6's face and room 9's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -318,6 +319,69 @@ TEST(Room9Message, TextsOverTheFigureUntilAKey) {
     EXPECT_EQ(readCells(after, 18, 3, 33), std::string(33, ' '));
     EXPECT_EQ(readCells(after, 19, 3, 27), std::string(27, ' '));
     EXPECT_EQ(countInBox(after, 0, 100, 300, 290, 13), 0);
+}
+
+// Room 9's hanged man flaps an arm on a pass whose roll is exactly one of four values, and
+// only then. Each case starts the room's random sequence where its first pass rolls the value:
+// the arms are as the entry drew them unless the roll is a flap's; the lowered arms show their
+// hand at the lower place.
+TEST(Room9Arms, AnArmFlapsOnlyAtItsOwnRoll) {
+    // The sequence as every run draws it, and how many of it the room's backdrop takes.
+    std::vector<double> draws;
+    runGameCode({}, [&](Game& g) {
+        for (int i = 0; i < 300000; ++i) draws.push_back(g.con.random());
+    });
+    double afterBackdrop = 0.0;
+    runGameCode({}, [&](Game& g) {
+        commonBackdrop(g);
+        afterBackdrop = g.con.random();
+    });
+    const auto backdropDraws = static_cast<std::size_t>(
+        std::find(draws.begin(), draws.end(), afterBackdrop) - draws.begin());
+    ASSERT_LT(backdropDraws, draws.size());
+
+    // The hanged man's arms, in the box around his shoulders and hands.
+    const auto arms = [](const Framebuffer& screen) {
+        std::vector<int> pixels;
+        for (int y = 266; y <= 276; ++y) {
+            for (int x = 560; x <= 582; ++x) pixels.push_back(screen.at(x, y));
+        }
+        return pixels;
+    };
+    // Room 9 entered with its first pass rolling `roll`; the room as that pass left it.
+    const auto firstPassRolling = [&](int roll) {
+        std::size_t at = backdropDraws;
+        while (at < draws.size() && Console::roundToInt(draws[at] * 10000) != roll) ++at;
+        EXPECT_LT(at, draws.size()) << roll;
+        const auto skip = [skipped = at - backdropDraws](Game& g) {
+            roomState<Room9State>(g).hangedManMessagePending = 0;  // a later visit of the game
+            for (std::size_t i = 0; i < skipped; ++i) g.con.random();
+        };
+        // The first pass draws its roll; the second pass's poll ends the run.
+        return runRoom(Room9, 20, {.setup = skip, .settlePolls = 2}).left.screen;
+    };
+    const std::vector<int> untouched = arms(firstPassRolling(3000));
+    struct Flap {
+        int roll;
+        bool lowersLeft;
+        bool lowersRight;
+    };
+    for (const Flap flap : {Flap{500, false, false}, Flap{1000, false, false},
+                            Flap{2000, false, true}, Flap{5000, true, false}}) {
+        for (const int roll : {flap.roll - 1, flap.roll, flap.roll + 1}) {
+            SCOPED_TRACE(roll);
+            const Framebuffer screen = firstPassRolling(roll);
+            const bool flapped = roll == flap.roll;
+            EXPECT_EQ(arms(screen) != untouched, flapped);
+            // A lowered hand: its lower place white, its raised one black.
+            const bool leftDown = flapped && flap.lowersLeft;
+            const bool rightDown = flapped && flap.lowersRight;
+            EXPECT_EQ(screen.at(563, 274), leftDown ? 15 : 0);
+            EXPECT_EQ(screen.at(563, 270), leftDown ? 0 : 15);
+            EXPECT_EQ(screen.at(579, 274), rightDown ? 15 : 0);
+            EXPECT_EQ(screen.at(579, 270), rightDown ? 0 : 15);
+        }
+    }
 }
 
 }  // namespace
