@@ -134,6 +134,18 @@ await run(async () => {
     check(endShown.outside.length === 0 && !endShown.scrolled &&
           await page.evaluate(() => document.activeElement.id === 'restart'),
           'the end message and "Neu starten" show (and have the focus) without scrolling: ' + endShown.outside.join(', '));
+    // After the end the link still offers the whole recording, which replays to the end too.
+    const [finalDownload] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const finalFile = path.join(work, 'browser-final.rec');
+    await finalDownload.saveAs(finalFile);
+    const finalReplayFile = path.join(work, 'browser-final.trace');
+    native(['--headless', '--play', finalFile, '--trace', finalReplayFile]);
+    const finalReplayed = fs.existsSync(finalReplayFile)
+      ? withoutFrames(fs.readFileSync(finalReplayFile, 'utf8').trimEnd().split('\n')) : [];
+    const playedToTheEnd = withoutFrames(seen.trace);
+    check(fs.statSync(finalFile).size > 0 && playedToTheEnd.includes('quit') &&
+          JSON.stringify(finalReplayed) === JSON.stringify(playedToTheEnd),
+          `after the end the downloaded recording (${fs.statSync(finalFile).size} bytes) replays natively to the whole trace, "quit" included (${finalReplayed.length} of ${playedToTheEnd.length} lines)`);
     check(seen.errors.length === 0, 'no console error to the end: ' + seen.errors.join(' | '));
     // A new start begins at the top of the page, wherever the player had scrolled to.
     await page.evaluate(() => window.scrollTo(0, 150));

@@ -29,6 +29,20 @@ export function offerFile(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+// The keys played so far; once the program has ended, the recording its run wrote into the
+// page's files (the program's side is gone with it). Emscripten's umask of 0777 leaves that
+// file with no permissions, which its own reader checks.
+function recordingSoFar() {
+  const { FS, UTF8ToString, _morvaxRecordingSoFar } = window.Module;
+  if (state.running) return UTF8ToString(_morvaxRecordingSoFar());
+  try {
+    FS.chmod(program + '.rec', 0o644);
+    return FS.readFile(program + '.rec', { encoding: 'utf8' });
+  } catch {
+    return '';
+  }
+}
+
 export function offerRecording() {
   state.recordingOffered = true;
   downloadLink.hidden = false;
@@ -44,8 +58,7 @@ export function setUpControls() {
   downloadLink.addEventListener('click', (event) => {
     event.preventDefault();
     if (!state.recordingOffered) return;
-    offerFile(program + '.rec', window.Module.UTF8ToString(window.Module._morvaxRecordingSoFar()),
-              'text/plain');
+    offerFile(program + '.rec', recordingSoFar(), 'text/plain');
   });
   // A new start begins at the top of the page, wherever the player had scrolled to.
   if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
