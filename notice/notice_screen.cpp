@@ -7,29 +7,49 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int kHeadingRow = 2;
-constexpr int kHeadingColumn = 15;
-constexpr int kUnderlineRow = 3;
-
-struct NoticeLine {
-    int row;
-    std::string_view text;
+// The heading from column 15, its underline one cell and one tone at a time below it; the
+// notice and the greeting from column 5, the notice to column 76 at most.
+struct NoticeTexts {
+    ScreenText heading;
+    std::array<ScreenText, 3> notice;
+    ScreenText greeting;
+    // The author's pen name follows directly, with character 0 (a blank cell) between first
+    // name and surname.
+    ScreenText signature;
 };
 
-constexpr std::array<NoticeLine, 3> kNotice{{
-    {6, "Dieses Spiel darf frei kopiert und an Freunde weitergegeben werden."},
-    {7, "Es ist keine Shareware: Du mußt Dich nirgends registrieren lassen"},
-    {8, "und niemandem etwas dafür bezahlen."},
-}};
+constexpr NoticeTexts kGermanNotice{
+    .heading = {2, 15, "Wichtiger Hinweis zum Spiel!"},
+    .notice = {{
+        {6, 5, "Dieses Spiel darf frei kopiert und an Freunde weitergegeben werden."},
+        {7, 5, "Es ist keine Shareware: Du mußt Dich nirgends registrieren lassen"},
+        {8, 5, "und niemandem etwas dafür bezahlen."},
+    }},
+    .greeting = {22, 5, "Viel Spaß beim Spielen wünscht"},
+    .signature = {23, 5, "der Autor und Programmierer : Oskar\0Nebelstein"sv},
+};
 
-// The author's pen name follows directly, with character 0 (a blank cell) between first name
-// and surname.
-constexpr std::string_view kSignature = "der Autor und Programmierer : Oskar\0Nebelstein"sv;
+constexpr NoticeTexts kEnglishNotice{
+    .heading = {2, 15, "An important note on this game!"},
+    .notice = {{
+        {6, 5, "This game may be copied freely and passed on to your friends."},
+        {7, 5, "It is not shareware: you need not register anywhere"},
+        {8, 5, "and you owe nobody anything for it."},
+    }},
+    .greeting = {22, 5, "Have fun playing, with best wishes from"},
+    .signature = {23, 5, "the author and programmer: Oskar\0Nebelstein"sv},
+};
 
-void drawUnderline(Console& con) {
+constexpr int kUnderlineRow = 3;
+
+void printText(Console& con, const ScreenText& placed) {
+    con.printAt(placed.row, placed.col, placed.text);
+}
+
+// As long as the heading: 28 cells and 28 tones rising from 38 Hz in German.
+void drawUnderline(Console& con, const ScreenText& heading) {
     int frequencyHz = 37;
-    for (int column = kHeadingColumn; column < kHeadingColumn + int(kNoticeHeading.size());
-         ++column) {
+    for (int column = heading.col; column <= lastColumn(heading); ++column) {
         ++frequencyHz;
         con.setTextColour(15);
         con.printAt(kUnderlineRow, column, "─");
@@ -53,21 +73,28 @@ void drawFace(Console& con) {
 
 }  // namespace
 
-void runNoticeScreen(Console& con, Language /*language*/) {
+std::vector<ScreenText> noticeScreenTexts(Language language) {
+    const NoticeTexts& texts = inLanguage(language, kGermanNotice, kEnglishNotice);
+    return {texts.heading,   texts.notice[0], texts.notice[1],
+            texts.notice[2], texts.greeting,  texts.signature};
+}
+
+void runNoticeScreen(Console& con, Language language) {
+    const NoticeTexts& texts = inLanguage(language, kGermanNotice, kEnglishNotice);
     con.clearScreen();
     con.openScreen();
     con.setBackground(1);
 
     con.setTextColour(15);
-    con.printAt(kHeadingRow, kHeadingColumn, kNoticeHeading);
-    drawUnderline(con);
+    printText(con, texts.heading);
+    drawUnderline(con, texts.heading);
 
     con.setTextColour(13);
-    for (const auto& line : kNotice) con.printAt(line.row, 5, line.text);
+    for (const ScreenText& line : texts.notice) printText(con, line);
 
     con.setTextColour(14);
-    con.printAt(22, 5, "Viel Spaß beim Spielen wünscht");
-    con.printAt(23, 5, kSignature);
+    printText(con, texts.greeting);
+    printText(con, texts.signature);
 
     drawFace(con);
 

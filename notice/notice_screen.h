@@ -1,13 +1,17 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "services/console.h"
 #include "services/language.h"
+#include "services/screen_text.h"
 #include "services/square_picture.h"
 
-// The heading, 28 cells at row 2 from column 15; the underline below it has the same length.
-inline constexpr std::string_view kNoticeHeading = "Wichtiger Hinweis zum Spiel!";
+// Every text the notice prints in `language`, where it prints it: first the heading (at row 2
+// from column 15; the underline below it has its length), then the notice, the greeting and
+// the signature.
+std::vector<ScreenText> noticeScreenTexts(Language language);
 
 // The whole notice program: the notice, the greeting and the face, in `language`; ends after
 // one key.

@@ -50,6 +50,16 @@ char readCell(const Framebuffer& screen, int row, int col) {
 
 }  // namespace
 
+int cellCount(std::string_view text) {
+    int cells = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        decodeUtf8(text, pos);
+        ++cells;
+    }
+    return cells;
+}
+
 std::string readCells(const Framebuffer& screen, int row, int col, int count) {
     std::string cp437;
     for (int i = 0; i < count; ++i) cp437 += readCell(screen, row, col + i);

@@ -29,6 +29,30 @@ constexpr double kRingAspect = 0.233333;
 // Ours; the "\0" prints a blank cell between first name and surname.
 constexpr std::string_view kAuthorName = "OSKAR\0NEBELSTEIN"sv;
 
+// The presentation line in the box stack: the second text starts one cell further left than
+// the first and covers it, both centred on column 40.
+struct IntroTexts {
+    ScreenText presents;
+    ScreenText gameBy;
+};
+
+constexpr IntroTexts kGermanIntro{
+    .presents = {14, 35, "präsentiert"},
+    .gameBy = {14, 34, "ein Spiel von      "},
+};
+constexpr IntroTexts kEnglishIntro{
+    .presents = {14, 37, "presents"},
+    .gameBy = {14, 36, "a game by      "},
+};
+
+const IntroTexts& introTexts(Language language) {
+    return inLanguage(language, kGermanIntro, kEnglishIntro);
+}
+
+void printText(Console& con, const ScreenText& placed) {
+    con.printAt(placed.row, placed.col, placed.text);
+}
+
 void showPlanets(Console& con) {
     con.clearScreen();
     con.setBackground(1);
@@ -94,17 +118,23 @@ void showLandscape(Console& con) {
 
 }  // namespace
 
+std::vector<ScreenText> introScreenTexts(Language language) {
+    const IntroTexts& texts = introTexts(language);
+    return {texts.presents, texts.gameBy};
+}
+
 void runIntroSequence(Game& g) {
     Console& con = g.con;
+    const IntroTexts& texts = introTexts(g.language);
     con.trace("intro");
     showPlanets(con);
     con.waitForKey();
     showBoxStack(con);
     con.setTextColour(13);
-    con.printAt(14, 35, "präsentiert");
+    printText(con, texts.presents);
     con.waitForKey();
     con.setTextColour(14);
-    con.printAt(14, 34, "ein Spiel von      ");
+    printText(con, texts.gameBy);
     con.waitForKey();
     showLandscape(con);
     con.waitForKey();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "game/engine/game_state.h"
+#include "services/screen_text.h"
 
 // Fifteen nested box outlines, the k-th from (k, k) to (630 - k, bottom - k) in colour k.
 void drawRainbowFrame(Game& g, int bottom);
@@ -22,3 +25,13 @@ Transfer shaftDeathSequence(Game& g);
 
 // The outdoor picture, then the win screen, which waits for "0"; then the title.
 Transfer winSequence(Game& g);
+
+// Every text of the language's own that each screen prints, where it prints it; the texts
+// that read the same in every language (the game's name, the label, the author) are not among
+// them.
+std::vector<ScreenText> introScreenTexts(Language language);
+std::vector<ScreenText> titleScreenTexts(Language language);
+std::vector<ScreenText> storyScreenTexts(Language language);
+std::vector<ScreenText> controlsScreenTexts(Language language);
+std::vector<ScreenText> deathScreenTexts(Language language);
+std::vector<ScreenText> winScreenTexts(Language language);

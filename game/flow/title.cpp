@@ -14,16 +14,15 @@ enum class MenuItem { StartGame, Controls, Story, Quit };
 
 struct MenuEntry {
     int row;
-    std::string_view text;
     int colour;
     MenuItem item;
 };
 
 constexpr std::array<MenuEntry, 4> kMenu{{
-    {8, "Spiel starten", 13, MenuItem::StartGame},
-    {10, "Steuerung und Gegner", 11, MenuItem::Controls},
-    {12, "Story", 15, MenuItem::Story},
-    {14, "Zurück zu DOS", 9, MenuItem::Quit},
+    {8, 13, MenuItem::StartGame},
+    {10, 11, MenuItem::Controls},
+    {12, 15, MenuItem::Story},
+    {14, 9, MenuItem::Quit},
 }};
 
 constexpr int kMenuTextColumn = 31;
@@ -40,6 +39,22 @@ constexpr double kArrowToneTicks = 1;
 // Ours: short enough to end left of the hanging stripe at x 306.
 constexpr std::string_view kCreditLine = "(c) 1991 MOONVEX Software";
 
+// The menu's items in the order of kMenu, each between the arrows (columns 31 to 52), and the
+// line under the menu, centred on column 38.5.
+struct TitleTexts {
+    std::array<std::string_view, 4> menu;
+    ScreenText programmedIn;
+};
+
+constexpr TitleTexts kGermanTitle{
+    .menu = {"Spiel starten", "Steuerung und Gegner", "Story", "Zurück zu DOS"},
+    .programmedIn = {16, 26, "( Programmiert in Zentor )"},
+};
+constexpr TitleTexts kEnglishTitle{
+    .menu = {"Start the game", "Controls and enemies", "The story", "Back to DOS"},
+    .programmedIn = {16, 27, "( Programmed in Zentor )"},
+};
+
 void drawArrows(Console& con, int row) {
     con.setTextColour(kArrowColour);
     con.printAt(row, kLeftArrowColumn, "►");
@@ -55,6 +70,7 @@ void blankArrows(Console& con, int row) {
 
 void drawTitle(Game& g) {
     Console& con = g.con;
+    const TitleTexts& texts = inLanguage(g.language, kGermanTitle, kEnglishTitle);
     con.setBackground(1);
     con.clearScreen();
     newGameReset(g);
@@ -69,13 +85,13 @@ void drawTitle(Game& g) {
     con.endVisibleDrawing();
     con.setTextColour(14);
     con.printAt(20, 4, kCreditLine);
-    for (const MenuEntry& entry : kMenu) {
-        con.setTextColour(entry.colour);
-        con.printAt(entry.row, kMenuTextColumn, entry.text);
+    for (std::size_t i = 0; i < kMenu.size(); ++i) {
+        con.setTextColour(kMenu[i].colour);
+        con.printAt(kMenu[i].row, kMenuTextColumn, texts.menu[i]);
     }
     drawArrows(con, kFirstMenuRow);
     con.setTextColour(15);
-    con.printAt(16, 26, "( Programmiert in Zentor )");
+    con.printAt(texts.programmedIn.row, texts.programmedIn.col, texts.programmedIn.text);
 }
 
 MenuItem itemOnRow(int row) {
@@ -103,6 +119,16 @@ Transfer choose(Game& g, MenuItem item) {
 }
 
 }  // namespace
+
+std::vector<ScreenText> titleScreenTexts(Language language) {
+    const TitleTexts& texts = inLanguage(language, kGermanTitle, kEnglishTitle);
+    std::vector<ScreenText> placed;
+    for (std::size_t i = 0; i < kMenu.size(); ++i) {
+        placed.push_back({kMenu[i].row, kMenuTextColumn, texts.menu[i]});
+    }
+    placed.push_back(texts.programmedIn);
+    return placed;
+}
 
 Transfer titleScreen(Game& g) {
     Console& con = g.con;

@@ -1,4 +1,5 @@
 // Out of the cemetery: the open air, then the win screen, then the title again.
+#include <array>
 #include <string_view>
 
 #include "game/engine/figure.h"
@@ -8,12 +9,31 @@
 
 namespace {
 
-constexpr std::string_view kHeadline = "Du hast es geschafft !!!";
+// The headline, underlined cell for cell, and the three lines typed letter by letter: the
+// message inside the frame from column 6, the last line centred on column 38.
+struct WinTexts {
+    ScreenText headline;
+    std::array<ScreenText, 3> typed;
+};
+
+constexpr WinTexts kGermanWin{
+    .headline = {3, 25, "Du hast es geschafft !!!"},
+    .typed = {{
+        {5, 6, "Du bist der erste Mensch, der diesen Friedhof lebendig verlassen"},
+        {6, 6, "hat ..."},
+        {13, 20, "( Drück' die 0, um fortzufahren ... )"},
+    }},
+};
+constexpr WinTexts kEnglishWin{
+    .headline = {3, 25, "You have made it !!!"},
+    .typed = {{
+        {5, 6, "You are the first mortal ever to walk out of this cemetery"},
+        {6, 6, "alive ..."},
+        {13, 25, "( Press 0 to continue ... )"},
+    }},
+};
+
 constexpr std::string_view kUnderline = "─";
-constexpr std::string_view kMessageLine1 =
-    "Du bist der erste Mensch, der diesen Friedhof lebendig verlassen";
-constexpr std::string_view kMessageLine2 = "hat ...";
-constexpr std::string_view kContinueLine = "( Drück' die 0, um fortzufahren ... )";
 constexpr std::string_view kContinueKey = "0";
 
 constexpr double kTypeToneHz = 50;
@@ -62,18 +82,25 @@ void typeOutText(Game& g, int row, int firstCol, std::string_view text) {
 
 void drawWinScreen(Game& g) {
     Console& con = g.con;
+    const WinTexts& texts = inLanguage(g.language, kGermanWin, kEnglishWin);
     con.clearScreen();
     drawRainbowFrame(g, 350);
     con.setTextColour(11);
-    con.printAt(3, 25, kHeadline);
+    con.printAt(texts.headline.row, texts.headline.col, texts.headline.text);
+    // In German columns 25 to 48: exactly under the headline.
     con.setTextColour(9);
-    for (int col = 25; col <= 48; ++col) con.printAt(4, col, kUnderline);
-    typeOutText(g, 5, 6, kMessageLine1);
-    typeOutText(g, 6, 6, kMessageLine2);
-    typeOutText(g, 13, 20, kContinueLine);
+    for (int col = texts.headline.col; col <= lastColumn(texts.headline); ++col) {
+        con.printAt(texts.headline.row + 1, col, kUnderline);
+    }
+    for (const ScreenText& line : texts.typed) typeOutText(g, line.row, line.col, line.text);
 }
 
 }  // namespace
+
+std::vector<ScreenText> winScreenTexts(Language language) {
+    const WinTexts& texts = inLanguage(language, kGermanWin, kEnglishWin);
+    return {texts.headline, texts.typed[0], texts.typed[1], texts.typed[2]};
+}
 
 Transfer winSequence(Game& g) {
     Console& con = g.con;

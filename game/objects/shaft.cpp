@@ -1,8 +1,14 @@
 #include "game/objects/shaft.h"
 
+#include <string>
+
 #include "game/engine/figure.h"
 
 namespace {
+
+// The cry, centred on the bubble's column 12.
+constexpr ScreenText kGermanCry{20, 9, "HILFE !"};
+constexpr ScreenText kEnglishCry{20, 10, "HELP!"};
 
 constexpr int kFallStartHz = 100;
 constexpr double kFallToneTicks = 1;
@@ -17,15 +23,21 @@ void drawBubble(Console& con, int colour) {
 
 }  // namespace
 
+ScreenText shaftCry(Language language) {
+    return inLanguage(language, kGermanCry, kEnglishCry);
+}
+
 void showShaftFall(Game& g, int lowestFrequencyHz) {
     Console& con = g.con;
+    const ScreenText cry = shaftCry(g.language);
     printFigure(g);
     con.beep();
     eraseCell(g, g.figureRow, g.figureCol);
     con.setTextColour(13);
-    con.printAt(20, 9, "HILFE !");
+    con.printAt(cry.row, cry.col, cry.text);
     drawBubble(con, 13);
     for (int f = kFallStartHz; f >= lowestFrequencyHz; --f) con.playTone(f, kFallToneTicks);
-    con.printAt(20, 9, "       ");
+    // As many blanks as the cry has characters: seven in German.
+    con.printAt(cry.row, cry.col, std::string(static_cast<std::size_t>(cellCount(cry.text)), ' '));
     drawBubble(con, 0);
 }

@@ -72,22 +72,35 @@ constexpr RoomRules kRules{
     .event = armEvent,
 };
 
-// Character 0 prints as a blank cell between the two names.
-constexpr std::string_view kMessageLine1 = "Hey, das ist ja QUORVIN\0ZELLMAR !"sv;
-constexpr std::string_view kMessageLine2 = "Das geschieht ihm recht ...";
+// The message in the bubble, from column 3 and no further than column 35 (its outline comes
+// in at the sides); character 0 prints as a blank cell between the two names.
+struct HangedManTexts {
+    ScreenText line1;
+    ScreenText line2;
+};
+
+constexpr HangedManTexts kGermanMessage{
+    {18, 3, "Hey, das ist ja QUORVIN\0ZELLMAR !"sv},
+    {19, 3, "Das geschieht ihm recht ..."},
+};
+constexpr HangedManTexts kEnglishMessage{
+    {18, 3, "Hey, that's QUORVIN\0ZELLMAR!"sv},
+    {19, 3, "Serves him right ..."},
+};
 
 // A speech bubble over the figure, shown once a game; the key that dismisses it moves nothing.
 void hangedManMessage(Game& g) {
     Console& con = g.con;
+    const HangedManTexts& texts = inLanguage(g.language, kGermanMessage, kEnglishMessage);
     con.drawEllipse(150, 250, 150, 13, 0.233333);
     con.setTextColour(14);
-    con.printAt(18, 3, kMessageLine1);
+    con.printAt(texts.line1.row, texts.line1.col, texts.line1.text);
     // The tail, pointing down at the figure, through a cut in the bubble's left end.
     con.fillBox(2, 255, 22, 283, 0);
     con.drawLine(2, 255, 12, 283, 13);
     con.drawLine(12, 283, 22, 268, 13);
     con.setTextColour(14);
-    con.printAt(19, 3, kMessageLine2);
+    con.printAt(texts.line2.row, texts.line2.col, texts.line2.text);
     con.waitForKey();
     con.fillBox(0, 100, 300, 290, 0);
     roomState<Room9State>(g).hangedManMessagePending = 0;
@@ -131,5 +144,10 @@ Transfer enterRoom9(Game& g) {
 }
 
 }  // namespace
+
+std::vector<ScreenText> hangedManTexts(Language language) {
+    const HangedManTexts& texts = inLanguage(language, kGermanMessage, kEnglishMessage);
+    return {texts.line1, texts.line2};
+}
 
 const Room kRoom9{"room 9", enterRoom9, kRules};

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "game/engine/room_framework.h"
+#include "services/screen_text.h"
 
 // One room of the cemetery. Its entry draws it from scratch with the figure already placed,
 // runs its loop under its rules and returns where the game goes next.
@@ -70,6 +72,9 @@ struct Room6PupilFlags {
     int room6PupilsLeft = 0;
     int room6PupilsRight = 0;
 };
+
+// Room 9: the two lines of the hanged man's message in `language`, inside its bubble.
+std::vector<ScreenText> hangedManTexts(Language language);
 
 // Room 9: the hanged man's message, shown once a game.
 struct Room9State {

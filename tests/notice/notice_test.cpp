@@ -6,6 +6,7 @@
 #include "notice/notice_screen.h"
 #include "runner/headless_run.h"
 #include "services/screen_text.h"
+#include "tests/support/language_screens.h"
 #include "tests/support/trace.h"
 
 namespace {
@@ -31,7 +32,8 @@ TEST(NoticeScreen, ShowsHeadingNoticeAndGreetingWhileWaiting) {
     const HeadlessRun run = runNotice("");
     const Framebuffer& s = run.screen;
     EXPECT_EQ(run.background, 1);
-    EXPECT_EQ(readCells(s, 2, 15, 28), std::string(kNoticeHeading));
+    EXPECT_EQ(readCells(s, 2, 15, 28),
+              std::string(noticeScreenTexts(Language::German).front().text));
     std::string underline;
     for (int i = 0; i < 28; ++i) underline += "─";
     EXPECT_EQ(readCells(s, 3, 15, 28), underline);
@@ -74,6 +76,30 @@ TEST(NoticeScreen, AnyKeyEndsOnABlackClearedScreen) {
         EXPECT_TRUE(allClear) << keys;
         EXPECT_EQ(Trace{run.trace}.starting("key ").size(), 1u) << keys;
     }
+}
+
+// lesen --language en: the English notice inside the screen (its face's cells, rows 13 to 17
+// and columns 29 to 39, left free), its underline as long as its heading, one rising tone a
+// cell.
+TEST(NoticeScreen, SpeaksEnglishWithLanguageEn) {
+    const std::string lesen = std::string(MORVAX_BINARY_DIR) + "/lesen";
+    const Framebuffer screen = headlessScreen(lesen, {"--headless", "--language", "en"});
+    const std::vector<ScreenText> english = noticeScreenTexts(Language::English);
+    const std::vector<ScreenText> german = noticeScreenTexts(Language::German);
+    const std::vector<CellBox> boxes = {{1, 12, 5, 76}, {18, 25, 5, 76}};
+    expectEnglishScreen(screen, {english, german, boxes, {}}, german);
+    const int headingCells = cellCount(english.front().text);
+    std::string underline;
+    for (int i = 0; i < headingCells; ++i) underline += "─";
+    EXPECT_EQ(readCells(screen, 3, 14, headingCells + 2), " " + underline + " ");
+
+    HeadlessRunSettings settings;
+    const HeadlessRun run =
+        runHeadless([](Console& con) { runNoticeScreen(con, Language::English); }, settings);
+    std::vector<TracedTone> rising;
+    rising.reserve(static_cast<std::size_t>(headingCells));
+    for (int i = 0; i < headingCells; ++i) rising.push_back({38 + i, 1.0});
+    EXPECT_EQ(Trace{run.trace}.tones(), rising);
 }
 
 }  // namespace
