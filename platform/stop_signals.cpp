@@ -51,6 +51,6 @@ StopEndsProgram::~StopEndsProgram() {
     stopEndsProgram = 0;
 }
 
-std::string_view stopExitCodesText() {
-    return "130, 143, 129, 131 when SIGINT, SIGTERM, SIGHUP, SIGQUIT\nended the run";
+const StopExitCodes& stopExitCodes() {
+    return kSignalStopExitCodes;
 }

@@ -40,6 +40,26 @@ inline int exitStatusOfSignal(int signalNumber) {
     return 128 + signalNumber;
 }
 
-// The exit codes of the runs a stop ended, for --help: "130, 143, 129, 131 when SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT\nended the run" (on Windows, of Ctrl+C and the console's events).
-std::string_view stopExitCodesText();
+// The exit codes of the runs a stop ended and what ended them, as a system has them: for
+// --help (`help`, a '\n' between its lines) and the manuals (`about`, `code` in backticks).
+struct StopExitCodes {
+    std::string_view codes;
+    std::string_view help;
+    std::string_view about;
+};
+// Linux's signals.
+inline constexpr StopExitCodes kSignalStopExitCodes{
+    "130, 143, 129, 131",
+    "SIGINT, SIGTERM, SIGHUP, SIGQUIT ended the run\n(its outputs written as at any end)",
+    "SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT (`Ctrl+\\`) ended the run; as when the "
+    "window "
+    "is closed, the trace, recording, screenshot and frames are written first"};
+// Windows' console events.
+inline constexpr StopExitCodes kConsoleStopExitCodes{
+    "130, 129, 143",
+    "Ctrl+C or Ctrl+Break, closing the console,\n"
+    "logging off or shutting down ended the run\n(its outputs written as at any end)",
+    "Ctrl+C or Ctrl+Break (130), closing the console (129), logging off or shutting down (143) "
+    "ended the run; the trace, recording, screenshot and frames are written first"};
+// This system's.
+const StopExitCodes& stopExitCodes();

@@ -74,7 +74,6 @@ StopEndsProgram::~StopEndsProgram() {
     InterlockedExchange(&stopEndsProgram, 0);
 }
 
-std::string_view stopExitCodesText() {
-    return "130 when Ctrl+C or Ctrl+Break, 129 when closing the console,\n"
-           "143 when logging off or shutting down\nended the run";
+const StopExitCodes& stopExitCodes() {
+    return kConsoleStopExitCodes;
 }

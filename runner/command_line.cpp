@@ -1,10 +1,13 @@
 #include "runner/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/settings_folder.h"
 #include "platform/stop_signals.h"
@@ -43,11 +46,92 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
     return {};
 }
 
-// `left` padded to the help's second column, then `right`, as one line.
-std::string helpLine(std::string_view left, std::string_view right) {
-    std::string line = "  " + std::string(left);
-    line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : " ";
-    return line + std::string(right) + "\n";
+constexpr std::array kOptions{
+    OptionHelp{"--scale", "N", OptionPlace::Window,
+               "window size 640*N x 480*N (1-8; default: as large as fits)",
+               "initial window size 640·N × 480·N, N from 1 to 8 (default: the largest that "
+               "fits; a size larger than the screen, and any N above 8, is fitted to it, with a "
+               "warning)"},
+    OptionHelp{"--fullscreen", "", OptionPlace::Window, "start in fullscreen",
+               "start in fullscreen"},
+    OptionHelp{"--mute", "", OptionPlace::Window, "start without sound (timing unchanged)",
+               "start without sound (timing unchanged; F8 turns it on)"},
+    OptionHelp{"--no-settings", "", OptionPlace::Window,
+               "neither read nor save the window's settings",
+               "neither read nor save the window's settings"},
+    OptionHelp{"--record", "FILE", OptionPlace::Window, "write down which key came at which poll",
+               "write down which key came at which poll, for `--play`; the file is written when "
+               "the program ends"},
+    OptionHelp{"--language", "de|en", OptionPlace::Both,
+               "German (the default) or English on the screens",
+               "German (`de`, the default) or English (`en`) on the screens; a recording plays "
+               "in the language it was made in"},
+    OptionHelp{"--play", "FILE", OptionPlace::Both, "play such a recording back",
+               "play such a recording back (window or headless); keys typed meanwhile are "
+               "ignored while it lasts"},
+    OptionHelp{"--continue", "FILE", OptionPlace::Both,
+               "go on from the end of a save or recording (replayed\n"
+               "at once); headless, --keys or --play come after it",
+               "go on from the end of a save or a recording, replayed at once on a virtual "
+               "clock; headless, the keys of `--keys` or `--play` come after it"},
+    OptionHelp{"--at", "POLL", OptionPlace::Both,
+               "with --continue: go on from that poll of FILE instead",
+               "with `--continue`: go on from that poll of the file instead of its end"},
+    OptionHelp{"--trace", "FILE", OptionPlace::Both,
+               "write one line per event (keys, tones, screens)",
+               "one line per event: `key K`, `tone F T`, `melody M`, `beep`, `line TEXT`, "
+               "`frame N`, and the game's `intro`, `title`, `story`, `controls`, `room N`, "
+               "`death`, `win`, `quit`"},
+    OptionHelp{"--headless", "", OptionPlace::Headless,
+               "no window: a virtual clock, nothing sleeps",
+               "no window: a virtual clock that moves only when the program waits, so nothing "
+               "sleeps"},
+    OptionHelp{"--keys", "STRING", OptionPlace::Headless,
+               "one key per poll (\\n Enter, \\b Backspace, \\e Escape,\n"
+               "\\\\ backslash, \\xHH code page 437 code HH)",
+               "headless: one key per poll; `\\n` Enter, `\\b` Backspace, `\\e` Escape, `\\\\` "
+               "backslash, `\\xHH` the key with code page 437 code HH; `ä` and the like are "
+               "their keys"},
+    OptionHelp{"--settle", "N", OptionPlace::Headless,
+               "stop after N polls in a row without a key (200)",
+               "headless: stop at the N-th poll in a row without a key once the keys are used "
+               "up (default 200)"},
+    OptionHelp{"--screenshot", "FILE.png", OptionPlace::Headless, "the screen at the end",
+               "headless: the screen at the end, 640 × 350, displayed colours"},
+    OptionHelp{"--frames", "DIR", OptionPlace::Headless,
+               "every shown picture as DIR/000001.png, ...",
+               "headless: every picture a window would have shown, `DIR/000001.png`, "
+               "`DIR/000002.png` and so on"},
+    OptionHelp{"--", "", OptionPlace::Program, "",
+               "ends the options (the programs take no other arguments)"},
+    OptionHelp{"-h, --help", "", OptionPlace::Program, "the usage, the options and the keys",
+               "the usage, every option, the program's keys and the window's keys"},
+    OptionHelp{"-V, --version", "", OptionPlace::Program, "the program's version",
+               "the program's version"},
+};
+
+// The headings of --help's groups of options.
+constexpr std::array kPlaceHeadings{
+    std::pair{OptionPlace::Window, "In a window (without --headless):"},
+    std::pair{OptionPlace::Both, "With or without a window:"},
+    std::pair{OptionPlace::Headless, "Without a window:"},
+    std::pair{OptionPlace::Program, ""},
+};
+
+// True when `option` ("--help", "-h") is one of the names of `entry`.
+bool names(const OptionHelp& entry, std::string_view option) {
+    std::string_view list = entry.names;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(", ");
+        if (list.substr(0, comma) == option) return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
+    }
+    return false;
+}
+
+bool isKnownOption(std::string_view option) {
+    return std::any_of(kOptions.begin(), kOptions.end(),
+                       [&](const OptionHelp& entry) { return names(entry, option); });
 }
 
 }  // namespace
@@ -75,6 +159,11 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
         }
         const std::string name(option);
         auto fail = [](std::string message) { return Failure{kExitBadInput, std::move(message)}; };
+        // Only the options of the table, so every option the programs take is in their help.
+        if (!isKnownOption(option)) {
+            return fail((option.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                        quoted(option));
+        }
         // The option's value: after "=", else the next argument, whatever it looks like.
         std::optional<std::string_view> value;
         auto takeValue = [&]() -> bool {
@@ -159,43 +248,88 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
     return line;
 }
 
+std::span<const OptionHelp> optionsHelp() {
+    return kOptions;
+}
+
+std::vector<ExitCodeHelp> exitCodesHelp(const StopExitCodes& stops) {
+    const KeyScriptLimits& limits = kKeyScriptLimits;
+    // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
+    const std::string allPolls =
+        "2^" + std::to_string(std::bit_width(static_cast<unsigned long>(limits.maxTotalPolls)) - 1);
+    const std::string sizeAndKeys = std::to_string(kMaxRecordingBytes >> 20) + " MiB, " +
+                                    std::to_string(limits.maxKeys) + " keys,";
+    const std::string polls =
+        std::to_string(limits.maxPollsPerLine) + " polls on a line, " + allPolls + " in all";
+    return {
+        {std::to_string(kExitDone), "done", "done"},
+        {std::to_string(kExitFileOrDisplay),
+         "an input could not be read, an output could not be\n"
+         "written, or the display could not be opened or was lost",
+         "an input could not be read (missing, unreadable, a directory), an output could not "
+         "be written (a directory, a missing or unwritable folder, a name too long, `--frames` "
+         "naming a file; checked before the run), no display could be opened, or the display "
+         "was lost during the run (its outputs are saved)"},
+        {std::to_string(kExitBadInput),
+         "a bad command line, key text or recording, a recording\nbeyond its limits (" +
+             sizeAndKeys + "\n" + polls + "), or outputs\nnaming one file or the recording played",
+         "a bad command line, key text or recording, a recording beyond its limits (" +
+             sizeAndKeys + " " + polls +
+             "), or outputs that would overwrite each other or the recording played (the "
+             "message names the option, position, line or limit)"},
+        {std::string(stops.codes), std::string(stops.help), std::string(stops.about)},
+    };
+}
+
+std::string helpLines(std::string_view left, std::string_view right) {
+    std::string text;
+    while (true) {
+        const std::size_t end = right.find('\n');
+        std::string line = "  " + std::string(left);
+        line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : " ";
+        text += line + std::string(right.substr(0, end)) + "\n";
+        if (end == std::string_view::npos) return text;
+        right.remove_prefix(end + 1);
+        left = {};
+    }
+}
+
+std::string optionsHelpText() {
+    std::string text;
+    for (const auto& [place, heading] : kPlaceHeadings) {
+        text += "\n";
+        if (*heading != 0) text += std::string(heading) + "\n";
+        for (const OptionHelp& entry : kOptions) {
+            if (entry.place != place || entry.help.empty()) continue;
+            std::string left(entry.names);
+            if (!entry.value.empty()) left += " " + std::string(entry.value);
+            text += helpLines(left, entry.help);
+        }
+    }
+    return text;
+}
+
+std::string exitCodesHelpText(const StopExitCodes& stops) {
+    std::string text = "Exit status:\n";
+    for (const ExitCodeHelp& code : exitCodesHelp(stops)) text += helpLines(code.codes, code.help);
+    return text;
+}
+
 std::string helpText(const ProgramInfo& program) {
     std::string text = "usage: " + std::string(program.name) + " [options]\n";
     if (!program.summary.empty()) text += std::string(program.summary) + "\n";
-    text += "\nIn a window (without --headless):\n";
-    text += helpLine("--scale N", "window size 640*N x 480*N (1-8; default: as large as fits)");
-    text += helpLine("--fullscreen", "start in fullscreen");
-    text += helpLine("--mute", "start without sound (timing unchanged)");
-    text += helpLine("--no-settings", "neither read nor save the window's settings");
-    text += helpLine("--record FILE", "write down which key came at which poll");
-    text += "\nWith or without a window:\n";
-    text += helpLine("--language de|en", "German (the default) or English on the screens");
-    text += helpLine("--play FILE", "play such a recording back");
-    text += helpLine("--continue FILE", "go on from the end of a save or recording (replayed");
-    text += helpLine("", "at once); headless, --keys or --play come after it");
-    text += helpLine("--at POLL", "with --continue: go on from that poll of FILE instead");
-    text += helpLine("--trace FILE", "write one line per event (keys, tones, screens)");
-    text += "\nWithout a window:\n";
-    text += helpLine("--headless", "no window: a virtual clock, nothing sleeps");
-    text += helpLine("--keys STRING", "one key per poll (\\n Enter, \\b Backspace, \\e Escape,");
-    text += helpLine("", "\\\\ backslash, \\xHH code page 437 code HH)");
-    text += helpLine("--settle N", "stop after N polls in a row without a key (200)");
-    text += helpLine("--screenshot FILE.png", "the screen at the end");
-    text += helpLine("--frames DIR", "every shown picture as DIR/000001.png, ...");
-    text += "\n";
-    text += helpLine("-h, --help", "this text");
-    text += helpLine("-V, --version", "the program's version");
+    text += optionsHelpText();
     text += "A value may also be given as --option=VALUE; -- ends the options.\n";
     if (!program.keys.empty()) {
         text += "\nKeys:\n";
-        for (const KeyHelp& key : program.keys) text += helpLine(key.keys, key.meaning);
+        for (const KeyHelp& key : program.keys) text += helpLines(key.keys, key.meaning);
     }
     if (!program.pad.empty()) {
         text += "\nGame pad (in the window; it types the keys above):\n";
-        for (const PadHelp& pad : program.pad) text += helpLine(pad.buttons, pad.meaning);
+        for (const PadHelp& pad : program.pad) text += helpLines(pad.buttons, pad.meaning);
     }
     text += "\nWindow keys (they never reach the program):\n";
-    for (const KeyHelp& key : windowKeysHelp()) text += helpLine(key.keys, key.meaning);
+    for (const KeyHelp& key : windowKeysHelp()) text += helpLines(key.keys, key.meaning);
     text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +
             std::string(settingsPlaceText()) + ".\n" +
             "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
@@ -203,19 +337,7 @@ std::string helpText(const ProgramInfo& program) {
             "your own, one per line: Right = p types p with the right arrow key, and\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
-    // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
-    const std::string allPolls =
-        "2^" + std::to_string(
-                   std::bit_width(static_cast<unsigned long>(kKeyScriptLimits.maxTotalPolls)) - 1);
-    text +=
-        "\nExit status: 0 done; 1 an input could not be read, an output could not be\n"
-        "written, or the display could not be opened or was lost; 2 a bad command line,\n"
-        "key text or recording, a recording beyond its limits (64 MiB, 16777216 keys,\n"
-        "1000000000 polls on a line, " +
-        allPolls +
-        " in all), or outputs naming one file or the\n"
-        "recording played; " +
-        std::string(stopExitCodesText()) + " (its outputs written as at any end).\n";
+    text += "\n" + exitCodesHelpText();
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/window/window_backend.h"
+#include "platform/stop_signals.h"
 #include "runner/outcome.h"
 #include "services/console.h"
 #include "services/language.h"
@@ -49,6 +50,40 @@ struct ProgramInfo {
     void (*iconScene)(Console&) = nullptr;
     ScreenSquare iconArea = {};
 };
+
+// Where an option applies; --help lists the options in these groups, in this order.
+enum class OptionPlace { Window, Both, Headless, Program };
+
+// One option as every text about it tells it: --help is made from this table, and so are the
+// options of the manual pages, the README and the Windows README.txt (packaging/make_docs.cpp,
+// checked by the test docs.current). The parser takes no option that is not in it.
+struct OptionHelp {
+    std::string_view names;  // "--scale", "-h, --help"
+    std::string_view value;  // "N", "FILE"; empty for an option without a value
+    OptionPlace place;
+    std::string_view help;   // --help's explanation; a '\n' starts a line of its own; empty: none
+    std::string_view about;  // the manuals': a sentence or more, `code` in backticks
+};
+std::span<const OptionHelp> optionsHelp();
+
+// An exit code, or codes, and what it means: for --help (`help`, a '\n' between its lines)
+// and the manuals (`about`, `code` in backticks).
+struct ExitCodeHelp {
+    std::string codes;
+    std::string help;
+    std::string about;
+};
+// The programs' exit codes, the codes of a stop as `stops` has them (this system's, by
+// default).
+std::vector<ExitCodeHelp> exitCodesHelp(const StopExitCodes& stops = stopExitCodes());
+
+// The lines of --help's two columns: `left`, then `right` from the second column on; each '\n'
+// in `right` starts another line in that column.
+std::string helpLines(std::string_view left, std::string_view right);
+// The options as --help lists them, in their groups.
+std::string optionsHelpText();
+// The exit codes as --help lists them.
+std::string exitCodesHelpText(const StopExitCodes& stops = stopExitCodes());
 
 // Options and their values, as `--option value` or `--option=value`; a bad one fails with
 // exit 2 and one line naming it.

@@ -66,10 +66,12 @@ struct WindowOptions {
 // The window backend linked into the program implements it: SDL natively, the page in a browser.
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error);
 
-// A key, or keys, and what they do, as a program's help lists them.
+// A key, or keys, and what they do, as a program's help lists them; `about` says it at length
+// for the manuals (`code` in backticks), where the table is made into theirs.
 struct KeyHelp {
-    std::string_view keys;     // "F11, Alt+Enter"
-    std::string_view meaning;  // "fullscreen on and off"
+    std::string_view keys;        // "F11, Alt+Enter"
+    std::string_view meaning;     // "fullscreen on and off"
+    std::string_view about = {};  // "fullscreen on and off (the mouse pointer is hidden ...)"
 };
 
 // The window's own keys, which never reach the program, in the order the help lists them;

@@ -24,17 +24,28 @@ struct WindowKey {
 
 constexpr std::array kWindowKeys{
     WindowKey{WindowAction::ToggleFullscreen,
-              {"F11, Alt+Enter", "fullscreen on and off"},
+              {"F11, Alt+Enter", "fullscreen on and off",
+               "fullscreen on and off (the mouse pointer is hidden over the fullscreen picture)"},
               {{{"F11", false}, {"Return", true}, {"Keypad Enter", true}}}},
     WindowKey{WindowAction::SaveScreenshot,
-              {"F12", "save a screenshot into the pictures folder"},
+              {"F12", "save a screenshot into the pictures folder",
+               "saves a screenshot of the screen, `morvax-2026-12-22-193005.png`, into the "
+               "pictures folder"},
               {{{"F12", false}}}},
     WindowKey{WindowAction::Suspend,
-              {"Pause", "hold everything; any other key goes on"},
+              {"Pause", "hold everything; any other key goes on",
+               "holds everything, as the old PC's Pause key did: clock, tones and the program "
+               "stand still and the title says \"paused\"; any other key goes on and is not "
+               "passed on"},
               {{{"Pause", false}}}},
-    WindowKey{WindowAction::ToggleMute, {"F8", "sound off and on"}, {{{"F8", false}}}},
-    WindowKey{WindowAction::VolumeDown, {"F9", "quieter"}, {{{"F9", false}}}},
-    WindowKey{WindowAction::VolumeUp, {"F10", "louder"}, {{{"F10", false}}}},
+    WindowKey{WindowAction::ToggleMute,
+              {"F8", "sound off and on", "sound off and on"},
+              {{{"F8", false}}}},
+    WindowKey{WindowAction::VolumeDown,
+              {"F9", "quieter", "quieter, in steps of 10 %"},
+              {{{"F9", false}}}},
+    WindowKey{
+        WindowAction::VolumeUp, {"F10", "louder", "louder, in steps of 10 %"}, {{{"F10", false}}}},
 };
 
 constexpr auto kWindowKeysHelp = [] {

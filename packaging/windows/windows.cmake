@@ -43,7 +43,11 @@ endforeach()
 # LICENSE.txt, CRLF as Windows' editors expect.
 set(zip_name morvax-${PROJECT_VERSION}-windows-x64)
 set(zip ${CMAKE_BINARY_DIR}/${zip_name}.zip)
-configure_file(${windows_dir}/README.txt.in ${generated}/README.txt @ONLY)
+# The lines <<NAME>> and <</NAME>> around the blocks make_docs writes are left out.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windows_dir}/README.txt.in)
+file(READ ${windows_dir}/README.txt.in readme)
+string(REGEX REPLACE "<</?[a-z ]+>>\n" "" readme "${readme}")
+file(CONFIGURE OUTPUT ${generated}/README.txt CONTENT "${readme}" @ONLY)
 add_custom_command(OUTPUT ${zip}
                    COMMAND ${CMAKE_COMMAND} -DSTAGE=${generated}/zip/${zip_name} -DZIP=${zip}
                            -DSTRIP=${CMAKE_STRIP}

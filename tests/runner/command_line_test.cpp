@@ -301,6 +301,40 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     }
 }
 
+// The table the help and the manuals are made from is the parser's: every name in it is an
+// option the parser takes, and the help lists each with its value's name.
+TEST(CommandLine, EveryOptionOfTheTableIsTakenAndInTheHelp) {
+    const std::string help = helpText({.name = "morvax"});
+    for (const OptionHelp& option : optionsHelp()) {
+        std::string_view names = option.names;
+        while (!names.empty()) {
+            const std::size_t comma = names.find(", ");
+            const std::string name(names.substr(0, comma));
+            names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
+            SCOPED_TRACE(name);
+            std::vector<std::string_view> args{name};
+            // A value the option takes: a number, a file's name, or the first of its choices.
+            const std::string_view value = option.value.substr(0, option.value.find('|'));
+            if (!option.value.empty()) args.push_back(value == option.value ? "1" : value);
+            if (option.place == OptionPlace::Headless && name != "--headless") {
+                args.push_back("--headless");
+            }
+            // Taken: at most a fault of its combination ("--at needs --continue").
+            const Result<CommandLine> parsed = parse(args);
+            const std::string fault = parsed ? std::string() : parsed.failure().message;
+            EXPECT_FALSE(fault.starts_with("unknown option") ||
+                         fault.starts_with("unexpected argument"))
+                << fault;
+        }
+        if (option.help.empty()) continue;  // "--": the help's last line tells it
+        std::string left(option.names);
+        if (!option.value.empty()) left += " " + std::string(option.value);
+        EXPECT_NE(help.find("\n  " + left + " "), std::string::npos) << left;
+        EXPECT_FALSE(option.about.empty()) << left;
+    }
+    EXPECT_EQ(parse({"--bogus"}).failure().message, "unknown option \"--bogus\"");
+}
+
 TEST(CommandLine, VersionNamesTheProgramAndThePackage) {
     EXPECT_EQ(versionText({.name = "morvax"}), std::string("morvax ") + MORVAX_VERSION + "\n");
     EXPECT_EQ(versionText({.name = "lesen"}),

@@ -16,7 +16,7 @@ for program in "$morvax" "$lesen"; do
         grep -q "^  F11, Alt+Enter  *fullscreen" "$work/out" || fail "$name $help: no window keys"
         [ -s "$work/err" ] && fail "$name $help wrote to stderr"
         grep -q "64 MiB, 16777216 keys" "$work/out" || fail "$name $help: no recording limits"
-        grep -q "130, 143, 129, 131 when SIGINT" "$work/out" || fail "$name $help: no signal codes"
+        grep -q "^  130, 143, 129, 131  *SIGINT, SIGTERM, SIGHUP, SIGQUIT ended the run" "$work/out" || fail "$name $help: no signal codes"
     done
 done
 

@@ -115,7 +115,7 @@ run_exe help "$exe_lesen" --help || fail "--help: exit $?"
 tr -d '\r' <help.out >help.txt
 head -n 3 help.txt | cmp -s - <("$lesen" --help | head -n 3) || fail "--help begins otherwise"
 grep -qF '%APPDATA%\morvax\settings.ini' help.txt || fail "--help names no %APPDATA% settings"
-grep -qF '130 when Ctrl+C or Ctrl+Break' help.txt || fail "--help names no Windows exit codes"
+grep -q '^  130, 129, 143  *Ctrl+C or Ctrl+Break, closing the console,' help.txt || fail "--help names no Windows exit codes"
 run_exe bad "$exe_morvax" --scale 0
 [ $? -eq 2 ] || fail "a bad command line did not exit 2"
 
