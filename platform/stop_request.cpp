@@ -1,22 +1,24 @@
 #include "platform/stop_request.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace {
 
-// The one state a signal handler may touch.
-volatile std::sig_atomic_t requestedBy = 0;
+// The one state a signal handler, or Windows' console-control thread, may touch: lock-free,
+// so it is safe in a handler and across threads alike.
+std::atomic<int> requestedBy{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 
 void requestStop(int signalNumber) noexcept {
-    requestedBy = signalNumber;
+    requestedBy.store(signalNumber, std::memory_order_relaxed);
 }
 
 int stopRequest() noexcept {
-    return requestedBy;
+    return requestedBy.load(std::memory_order_relaxed);
 }
 
 void clearStopRequest() noexcept {
-    requestedBy = 0;
+    requestedBy.store(0, std::memory_order_relaxed);
 }

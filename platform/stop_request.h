@@ -4,7 +4,8 @@
 // the console stops, the program unwinds through its own loops and the outputs are written.
 // The runner's signal handlers set it; the console and the window's wait read it.
 
-// Records that `signalNumber` asked the run to end; safe inside a signal handler.
+// Records that `signalNumber` asked the run to end; safe inside a signal handler and from
+// another thread (Windows calls its console-control handler on a thread of its own).
 void requestStop(int signalNumber) noexcept;
 // The signal that asked the run to end, or 0.
 int stopRequest() noexcept;
