@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,11 +30,21 @@ inline Failure stoppedBySignal() {
     return {exitStatusOfSignal(stopRequest()), {}};
 }
 
+// Says that a Result was given a Failure with exit code kExitDone, and aborts.
+[[noreturn]] inline void refuseFailureWithoutExitCode() {
+    std::fputs("Result: a failure needs an exit code other than 0\n", stderr);
+    std::abort();
+}
+
 template <typename T>
 class Result {
   public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: a value is a Result
-    Result(Failure failure) : failure_(std::move(failure)) {}
+    // A failure says why with an exit code other than kExitDone: one without would pass for
+    // success where the caller hands it on, so it is refused as a fault of the program.
+    Result(Failure failure) : failure_(std::move(failure)) {
+        if (!failure_) refuseFailureWithoutExitCode();
+    }
     explicit operator bool() const { return value_.has_value(); }
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
