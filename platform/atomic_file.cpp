@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_rules.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <string>
 
 #include "platform/small_file.h"
-#include "platform/stop_request.h"
 
 #ifndef RENAME_NOREPLACE
 // The browser build's libc (Emscripten's) has no renameat2. Its file system has one thread, so
@@ -34,18 +34,12 @@ static int renameat2(int fromDir, const char* from, int toDir, const char* to, u
 
 namespace {
 
+using atomic_file_rules::cannotWrite;
+using atomic_file_rules::kBufferBytes;
+using atomic_file_rules::steadySeconds;
+
 // Linux gives up after this many symlinks in a row, and so do we.
 constexpr int kMaxSymlinks = 40;
-// Written out in pieces of this size, so a long trace costs few system calls.
-constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
-// The temporary's name keeps this much of the file's name, so a name near the system's limit
-// still has room for the rest.
-constexpr std::size_t kNameKeptInTemporary = 32;
-constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
-constexpr std::size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
-// A temporary of ours this old is left from an earlier run (a run's own temporary is touched
-// at every write).
-constexpr std::time_t kStaleTemporarySeconds = std::time_t{24} * 60 * 60;
 // One round of waiting for a FIFO's reader; a signal ends it sooner.
 constexpr int kWaitRoundMs = 20;
 // The inode flags (FS_IOC_GETFLAGS, linux/fs.h) that forbid replacing a file.
@@ -54,15 +48,6 @@ constexpr long kAppendOnlyFlag = 0x20;
 constexpr long kImmutableFlag = 0x10;
 // The capability to delete another user's file in a sticky folder (linux/capability.h).
 constexpr int kCapFowner = 3;
-
-std::string cannotWrite(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
-}
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Names that stand for a descriptor the program already has (the shell's redirections):
 // opening them reopens that descriptor, whose own name may be no path at all ("pipe:[…]").
@@ -94,16 +79,8 @@ std::string resolvedFolder(const std::string& folder) {
 
 // The pattern mkostemp fills in for the file `file`.
 std::string temporaryPattern(const std::string& file) {
-    return folderOf(file) + "/." + nameOf(file).substr(0, kNameKeptInTemporary) +
-           std::string(kTemporaryMark) + std::string(kTemporaryRandomChars, 'X');
-}
-
-bool isTemporaryName(std::string_view name) {
-    if (!name.starts_with('.') || name.size() < kTemporaryMark.size() + kTemporaryRandomChars) {
-        return false;
-    }
-    return name.substr(name.size() - kTemporaryRandomChars - kTemporaryMark.size(),
-                       kTemporaryMark.size()) == kTemporaryMark;
+    return folderOf(file) + "/" + atomic_file_rules::temporaryStem(nameOf(file)) +
+           std::string(atomic_file_rules::kTemporaryRandomChars, 'X');
 }
 
 // Makes and removes a temporary for `file` in its folder: 0 if one can be made, else errno.
@@ -251,22 +228,17 @@ void removeStaleTemporaries(const std::string& file) {
     const std::string folder = folderOf(file);
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) return;
-    const std::time_t staleBefore = std::time(nullptr) - kStaleTemporarySeconds;
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
-        if (!isTemporaryName(entry->d_name)) continue;
+        if (!atomic_file_rules::isTemporaryName(entry->d_name)) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_mtime < staleBefore) {
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            atomic_file_rules::isStaleTemporary(entry->d_name, now - info.st_mtime)) {
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
         }
     }
     ::closedir(listing);
-}
-
-void AtomicFile::fail(int error) {
-    if (!fault_.empty()) return;
-    fault_ = std::strerror(error);
-    commitErrno_ = error;
 }
 
 // One short wait for a FIFO's reader (to open it, or to make room in it when `fd` is open):
@@ -280,19 +252,11 @@ bool AtomicFile::keepWaiting(double sinceSeconds, int fd) {
     } else {
         ::poll(&room, fd >= 0 ? 1 : 0, kWaitRoundMs);  // a signal ends it at once
     }
-    const bool stopAsked = stopRequest() != 0 || pumpEnded_;
-    return !stopAsked || steadySeconds() - sinceSeconds < kStallSeconds;
+    return mayGoOnWaiting(sinceSeconds);
 }
 
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
-    abandon();
-    path_ = path;
-    replaceExisting_ = replaceExisting;
-    fault_.clear();
-    buffer_.clear();
-    commitErrno_ = 0;
-    stopped_ = false;
-    pumpEnded_ = false;
+    reset(path, replaceExisting);
     OutputTarget target;
     if (!replaceExisting) {
         // A name that is taken, by a link too, is not ours: the file is never written there.
@@ -348,19 +312,6 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
     }
     ::fchmod(fd_, mode_ & 0777);
     return {};
-}
-
-bool AtomicFile::write(std::string_view bytes) {
-    if (fd_ < 0 || !fault_.empty()) return fault_.empty();
-    buffer_.append(bytes);
-    // A device or FIFO gets each line as it comes, so its reader follows the run live (the
-    // page shows the trace in its console that way).
-    const bool lineForReader = toReader_ && bytes.ends_with('\n');
-    if (buffer_.size() >= kBufferBytes || lineForReader) {
-        // With a pump, what the reader cannot take yet waits here, up to a limit.
-        flushBuffer(pump_ && buffer_.size() < kMaxPendingBytes);
-    }
-    return fault_.empty();
 }
 
 // Writes out the buffer; with `mayKeep`, what a FIFO has no room for stays in it. False on a
@@ -420,13 +371,4 @@ void AtomicFile::abandon() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     buffer_.clear();
-}
-
-std::string writeFileAtomically(const std::string& path, std::string_view bytes,
-                                std::function<bool()> waitPump) {
-    AtomicFile file;
-    file.setWaitPump(std::move(waitPump));
-    if (std::string error = file.open(path); !error.empty()) return error;
-    file.write(bytes);
-    return file.commit();
 }

@@ -92,8 +92,13 @@ class AtomicFile {
     bool stopped() const { return stopped_; }
 
   private:
+    // Forgets the last output and starts on `path`.
+    void reset(const std::string& path, bool replaceExisting);
     bool flushBuffer(bool mayKeep);
     bool keepWaiting(double sinceSeconds, int fd);
+    // After a round of waiting: false once a stop was asked for and the reader has taken
+    // nothing since `sinceSeconds` for kStallSeconds.
+    bool mayGoOnWaiting(double sinceSeconds) const;
     void fail(int error);
 
     std::function<bool()> pump_;

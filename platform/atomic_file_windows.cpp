@@ -17,29 +17,20 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "platform/stop_request.h"
+#include "platform/atomic_file_rules.h"
 #include "platform/wide_text.h"
 
 namespace {
 
-// Written out in pieces of this size, so a long trace costs few system calls.
-constexpr std::size_t kBufferBytes = 64 * 1024;
-// The temporary's name keeps this much of the file's name, so a long name still has room.
-constexpr std::size_t kNameKeptInTemporary = 32;
+using atomic_file_rules::cannotWrite;
+using atomic_file_rules::kBufferBytes;
+using atomic_file_rules::steadySeconds;
+
 // New names are tried this often before giving up on a folder.
 constexpr int kTemporaryTries = 100;
-constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
-constexpr std::size_t kTemporaryRandomChars = 6;
-// A temporary of ours this old is left from an earlier run (a run's own temporary is written at
-// every flush).
-constexpr std::uint64_t kStaleTemporarySeconds = 24 * 60 * 60;
 // One round of waiting for a pipe's reader; the console's control handler ends a run between
 // rounds.
 constexpr DWORD kWaitRoundMs = 20;
-
-std::string cannotWrite(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
-}
 
 // The errno that says the same as Windows' error code, for the same messages as on Linux.
 int errnoOf(DWORD error) {
@@ -70,11 +61,6 @@ int errnoOf(DWORD error) {
         default:
             return EIO;
     }
-}
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 bool separator(char c) {
@@ -171,14 +157,12 @@ std::string finalPath(const std::string& path, HANDLE handle) {
 HANDLE createTemporary(const std::string& file, std::string& name, DWORD flags, DWORD& error) {
     static unsigned counter = 0;
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string stem =
-        joined(folderOf(file),
-               "." + nameOf(file).substr(0, kNameKeptInTemporary) + std::string(kTemporaryMark));
+    const std::string stem = joined(folderOf(file), atomic_file_rules::temporaryStem(nameOf(file)));
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         unsigned long long seed = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL) ^
                                   (++counter * 40503ULL) ^ (attempt * 7919ULL);
         name = stem;
-        for (std::size_t i = 0; i < kTemporaryRandomChars; ++i) {
+        for (std::size_t i = 0; i < atomic_file_rules::kTemporaryRandomChars; ++i) {
             name += kLetters[seed % kLetters.size()];
             seed = seed / kLetters.size() * 6364136223846793005ULL + 1442695040888963407ULL;
         }
@@ -190,14 +174,6 @@ HANDLE createTemporary(const std::string& file, std::string& name, DWORD flags, 
     }
     name.clear();
     return INVALID_HANDLE_VALUE;
-}
-
-bool isTemporaryName(std::string_view name) {
-    if (!name.starts_with('.') || name.size() < kTemporaryMark.size() + kTemporaryRandomChars) {
-        return false;
-    }
-    return name.substr(name.size() - kTemporaryRandomChars - kTemporaryMark.size(),
-                       kTemporaryMark.size()) == kTemporaryMark;
 }
 
 // Makes and removes a temporary for `file` in its folder: 0 if one can be made, else errno.
@@ -294,7 +270,8 @@ void removeStaleTemporaries(const std::string& file) {
     const std::string folder = folderOf(fullPath(file));
     WIN32_FIND_DATAW found{};
     const HANDLE listing = FindFirstFileW(
-        widened(joined(folder, "*" + std::string(kTemporaryMark) + "*")).c_str(), &found);
+        widened(joined(folder, "*" + std::string(atomic_file_rules::kTemporaryMark) + "*")).c_str(),
+        &found);
     if (listing == INVALID_HANDLE_VALUE) return;
     FILETIME nowTime{};
     GetSystemTimeAsFileTime(&nowTime);
@@ -302,24 +279,20 @@ void removeStaleTemporaries(const std::string& file) {
         return (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     };
     constexpr std::uint64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
-    const std::uint64_t staleBefore = ticks(nowTime) - kStaleTemporarySeconds * kTicksPerSecond;
     // Only plain files: a folder, a link or a read-only file of that name is not one of ours.
     constexpr DWORD kNotOurs =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
     do {
         const std::string name = narrowed(found.cFileName);
-        if (!isTemporaryName(name) || (found.dwFileAttributes & kNotOurs) != 0) continue;
-        if (ticks(found.ftLastWriteTime) < staleBefore) {
+        if ((found.dwFileAttributes & kNotOurs) != 0) continue;
+        const auto ageSeconds = static_cast<std::int64_t>(
+            (ticks(nowTime) - ticks(found.ftLastWriteTime)) / kTicksPerSecond);
+        if (ticks(found.ftLastWriteTime) <= ticks(nowTime) &&
+            atomic_file_rules::isStaleTemporary(name, ageSeconds)) {
             DeleteFileW(widened(joined(folder, name)).c_str());
         }
     } while (FindNextFileW(listing, &found));
     FindClose(listing);
-}
-
-void AtomicFile::fail(int error) {
-    if (!fault_.empty()) return;
-    fault_ = std::strerror(error);
-    commitErrno_ = error;
 }
 
 // One short wait for a pipe's reader to make room: false when it is time to give up. `sinceSeconds`
@@ -330,19 +303,11 @@ bool AtomicFile::keepWaiting(double sinceSeconds, int /*fd*/) {
     } else {
         Sleep(kWaitRoundMs);
     }
-    const bool stopAsked = stopRequest() != 0 || pumpEnded_;
-    return !stopAsked || steadySeconds() - sinceSeconds < kStallSeconds;
+    return mayGoOnWaiting(sinceSeconds);
 }
 
 std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
-    abandon();
-    path_ = path;
-    replaceExisting_ = replaceExisting;
-    fault_.clear();
-    buffer_.clear();
-    commitErrno_ = 0;
-    stopped_ = false;
-    pumpEnded_ = false;
+    reset(path, replaceExisting);
     if (!replaceExisting &&
         GetFileAttributesW(widened(fullPath(path)).c_str()) != INVALID_FILE_ATTRIBUTES) {
         // A name that is taken, by a link too, is not ours: the file is never written there.
@@ -387,18 +352,6 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         return cannotWrite(path_, EMFILE);
     }
     return {};
-}
-
-bool AtomicFile::write(std::string_view bytes) {
-    if (fd_ < 0 || !fault_.empty()) return fault_.empty();
-    buffer_.append(bytes);
-    // A device or pipe gets each line as it comes, so its reader follows the run live.
-    const bool lineForReader = toReader_ && bytes.ends_with('\n');
-    if (buffer_.size() >= kBufferBytes || lineForReader) {
-        // With a pump, what the reader cannot take yet waits here, up to a limit.
-        flushBuffer(pump_ && buffer_.size() < kMaxPendingBytes);
-    }
-    return fault_.empty();
 }
 
 // Writes out the buffer; with `mayKeep`, what a pipe has no room for stays in it. False on a fault
@@ -461,13 +414,4 @@ void AtomicFile::abandon() {
     if (!temporary_.empty()) DeleteFileW(widened(temporary_).c_str());
     temporary_.clear();
     buffer_.clear();
-}
-
-std::string writeFileAtomically(const std::string& path, std::string_view bytes,
-                                std::function<bool()> waitPump) {
-    AtomicFile file;
-    file.setWaitPump(std::move(waitPump));
-    if (std::string error = file.open(path); !error.empty()) return error;
-    file.write(bytes);
-    return file.commit();
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the atomic writer does alike on every system (atomic_file_shared.cpp), for its two
+// twins: the temporaries' names, when one is stale, the messages, the clock of its waits.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace atomic_file_rules {
+
+// Written out in pieces of this size, so a long trace costs few system calls.
+inline constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+// The temporary's name keeps this much of the file's name, so a name near the system's limit
+// still has room for the rest.
+inline constexpr std::size_t kNameKeptInTemporary = 32;
+inline constexpr std::string_view kTemporaryMark = ".morvax-tmp-";
+inline constexpr std::size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
+// A temporary of ours this old is left from an earlier run (a run's own temporary is written
+// at every flush).
+inline constexpr std::int64_t kStaleTemporarySeconds = std::int64_t{24} * 60 * 60;
+
+// ".NAME.morvax-tmp-" for the file named NAME: a temporary's name but its random letters.
+std::string temporaryStem(std::string_view fileName);
+// True for a name a temporary of ours has: ".NAME.morvax-tmp-" and six letters.
+bool isTemporaryName(std::string_view name);
+// True when the file `name`, last written `ageSeconds` ago, is a temporary of ours that an
+// earlier run left; the caller checks that it is a plain file of this user's.
+bool isStaleTemporary(std::string_view name, std::int64_t ageSeconds);
+
+// "cannot write PATH: " and the C library's words for `error`.
+std::string cannotWrite(const std::string& path, int error);
+
+// The monotonic clock of the waits for a reader, in seconds.
+double steadySeconds();
+
+}  // namespace atomic_file_rules
