@@ -104,6 +104,7 @@ class Continue : public testing::Test {
     int morvax(std::vector<std::string> args, std::string* err = nullptr) {
         args.insert(args.begin(), "morvax");
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         testing::internal::CaptureStderr();
@@ -221,7 +222,7 @@ TEST_F(Continue, ASaveGoesOnAtItsPollAsTheRecordingCutThere) {
 // What cannot be continued is refused with one line naming the file and why, exit 2.
 TEST_F(Continue, RefusesWhatItCannotContinueWithOneLine) {
     const KeyScript keys = *parseKeyText("xxxx-ppp").script;
-    const auto save = [&](SaveFacts facts, const KeyScript& script) {
+    const auto save = [&](const SaveFacts& facts, const KeyScript& script) {
         return formatSave(script, formatRecording(script), facts);
     };
     const SaveFacts good{
