@@ -358,3 +358,85 @@ export async function run(body) {
   console.log(`${passes} passed, ${failures} failed`);
   process.exit(failures > 0 ? 1 : 0);
 }
+
+// --- Sound as the player hears it, seen without touching the page -----------------------------
+// A page script (no evaluate, which would count as the player's gesture) that says in the
+// console what the sound does: "probe: state running" as the audio device changes, for each
+// block of samples 300 ms after it was handed over "probe: block sounding played" (the
+// device has played it) or "... late" (it has not, or stands), and "probe: status TEXT" and
+// "probe: badge TEXT" as the cover's line and the sound-off badge change.
+export async function addSoundProbe(page) {
+  await page.addInitScript(() => {
+    const say = (text) => console.log('probe: ' + text);
+    const Base = window.AudioContext;
+    window.AudioContext = class extends Base {
+      constructor(...args) {
+        super(...args);
+        window.probeContext = this;
+        say('state ' + this.state);
+        this.addEventListener('statechange', () => say('state ' + this.state));
+      }
+    };
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (message, ...rest) {
+      if (message && message.samples && window.probeContext) {
+        const context = window.probeContext;
+        const end = message.startFrame + message.samples.length;
+        const sounding = message.samples.some((value) => value !== 0);
+        setTimeout(() => {
+          const played = context.state === 'running' && context.currentTime * context.sampleRate >= end;
+          say(`block ${sounding ? 'sounding' : 'silent'} ${played ? 'played' : 'late'}`);
+        }, 300);
+      }
+      return post.call(this, message, ...rest);
+    };
+    document.addEventListener('DOMContentLoaded', () => {
+      for (const [id, name] of [['status', 'status'], ['sound-off', 'badge']]) {
+        const element = document.getElementById(id);
+        if (!element) continue;
+        say(`${name} ${element.textContent}`);
+        new MutationObserver(() => say(`${name} ${element.textContent}`))
+          .observe(element, { childList: true, characterData: true, subtree: true });
+      }
+    });
+  });
+}
+
+// The probe's lines so far, without "probe: ".
+export function probed(seen) {
+  return seen.messages.filter((line) => line.startsWith('probe: ')).map((line) => line.slice(7));
+}
+
+// The middle of an element on the page, found through the DevTools' DOM, which runs nothing
+// in the page.
+export async function centreOf(cdp, selector) {
+  const { root } = await cdp.send('DOM.getDocument');
+  const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+  const { model } = await cdp.send('DOM.getBoxModel', { nodeId });
+  const quad = model.border;
+  return { x: (quad[0] + quad[4]) / 2, y: (quad[1] + quad[5]) / 2 };
+}
+
+// Raw input, as the browser gets it from a device: a key, a click, a tap.
+const kVirtualKeys = { x: 88, '.': 190, ',': 188, j: 74 };
+export async function rawKey(cdp, key) {
+  const code = /^[a-z]$/.test(key) ? 'Key' + key.toUpperCase() : key === '.' ? 'Period' : key === ',' ? 'Comma' : key;
+  const common = { key, code, windowsVirtualKeyCode: kVirtualKeys[key] || 0 };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: key, ...common });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+}
+
+export async function rawClick(cdp, point) {
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await cdp.send('Input.dispatchMouseEvent', { type, ...point, button: 'left', clickCount: 1 });
+  }
+}
+
+export async function rawTap(cdp, point, heldMs = 60) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await new Promise((resolve) => setTimeout(resolve, heldMs));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+export const kPhonePortrait = { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } };
+export const kPhoneLandscape = { hasTouch: true, isMobile: true, viewport: { width: 844, height: 390 } };

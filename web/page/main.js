@@ -11,7 +11,7 @@ import { setUpPads, stopListeningForPads } from './pads.js';
 import { setUpPicture } from './picture.js';
 import { morvaxPage } from './program.js';
 import { fetchRecording } from './recording.js';
-import { setUpAudio, speakerReady } from './sound.js';
+import { sayWhetherSoundIsOff, setUpAudio, speakerReady } from './sound.js';
 import { requestStart } from './start.js';
 import { program, state } from './state.js';
 import { setUpTouch } from './touch.js';
@@ -66,6 +66,7 @@ function startWith(args, startedByInput) {
       stopListeningForPads(startedByInput);
       enableScreenshot(true);
       document.body.classList.add('running');
+      sayWhetherSoundIsOff();
       window.Module.callMain(args);
     });
   };

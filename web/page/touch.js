@@ -1,6 +1,6 @@
-// Taps and clicks: the first one anywhere but on the page's own controls starts the program;
-// the on-screen buttons for touch screens send their key when the touch starts, and a held
-// button repeats as a held key does.
+// Taps and clicks: the first one anywhere but on the page's own controls starts the program,
+// and every one lets the browser start the sound; the on-screen buttons for touch screens
+// send their key when the touch starts, and a held button repeats as a held key does.
 import { kKeyDown, kKeyUp, kTouchIds, pushEvent } from './events.js';
 import { isPageControl, requestStart } from './start.js';
 import { startAudio } from './sound.js';
@@ -41,8 +41,15 @@ function setUpTouchButtons(touchPad) {
 export function setUpTouch() {
   const touchPad = document.getElementById('touch');
   if (touchPad) setUpTouchButtons(touchPad);
+  // The browser lets the sound start with the player's activation: a mouse button's press,
+  // but a touch's or a pen's end. The first tap starts the program there, with the sound.
   window.addEventListener('pointerdown', (event) => {
     startAudio();
-    if (!state.started && !isPageControl(event.target)) requestStart();
+    if (event.pointerType === 'mouse' && !state.started && !isPageControl(event.target)) requestStart();
   }, true);
+  window.addEventListener('pointerup', (event) => {
+    startAudio();
+    if (event.pointerType !== 'mouse' && !state.started && !isPageControl(event.target)) requestStart();
+  }, true);
+  for (const type of ['touchend', 'click']) window.addEventListener(type, startAudio, true);
 }
