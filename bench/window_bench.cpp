@@ -95,7 +95,7 @@ bool idleLoop(Backend& backend) {
     drawSomething(con, "idle poll loop");
     const double wallStart = con.nowSeconds();
     const double cpuStart = cpuSeconds();
-    const long pollsStart = con.pollCount();
+    const std::int64_t pollsStart = con.pollCount();
     const long framesStart = sdlFrameStats(backend)->framesShown;
     while (!con.stopped() && con.nowSeconds() - wallStart < kIdleSeconds) con.pollKey();
     const double wall = con.nowSeconds() - wallStart;
@@ -624,7 +624,7 @@ std::vector<IntendedStretch> intendedStretches(const std::string& recordingPath)
         const Console* con = nullptr;
         struct Tone {
             double frequencyHz, startSeconds, durationSeconds;
-            long poll;
+            std::int64_t poll;
         };
         std::vector<Tone> tones;
         void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override {
@@ -644,7 +644,7 @@ std::vector<IntendedStretch> intendedStretches(const std::string& recordingPath)
     runGame(con);
     std::vector<IntendedStretch> out;
     double soundEnd = -1.0;
-    long lastPoll = -1;
+    std::int64_t lastPoll = -1;
     for (const auto& tone : log.tones) {
         if (!(tone.frequencyHz > 0.0) || tone.frequencyHz >= 20000.0) continue;
         const double silence = tone.startSeconds - soundEnd;

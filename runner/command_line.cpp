@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -216,7 +217,7 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
         } else if (option == "--at") {
             if (line.atPoll) return fail("--at given twice");
             if (!takeValue()) return fail("--at needs a poll number");
-            const std::optional<long> poll = parseNumber<long>(*value);
+            const std::optional<std::int64_t> poll = parseNumber<std::int64_t>(*value);
             if (!poll || *poll < 0 || *poll > kKeyScriptLimits.maxTotalPolls) {
                 return fail("--at needs a poll number from 0 to " +
                             std::to_string(kKeyScriptLimits.maxTotalPolls) + ", not " +
@@ -254,9 +255,8 @@ std::span<const OptionHelp> optionsHelp() {
 
 std::vector<ExitCodeHelp> exitCodesHelp(const StopExitCodes& stops) {
     const KeyScriptLimits& limits = kKeyScriptLimits;
-    // 2^62 with a 64-bit long, 2^30 where long has 32 bits (Windows, the browser).
     const std::string allPolls =
-        "2^" + std::to_string(std::bit_width(static_cast<unsigned long>(limits.maxTotalPolls)) - 1);
+        "2^" + std::to_string(std::bit_width(static_cast<std::uint64_t>(limits.maxTotalPolls)) - 1);
     const std::string sizeAndKeys = std::to_string(kMaxRecordingBytes >> 20) + " MiB, " +
                                     std::to_string(limits.maxKeys) + " keys,";
     const std::string polls =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,7 +28,7 @@ struct CommandLine {
     std::optional<std::string> recordPath;    // --record FILE (window)
     std::optional<std::string> playPath;      // --play FILE
     std::optional<std::string> continuePath;  // --continue FILE
-    std::optional<long> atPoll;               // --at POLL (with --continue)
+    std::optional<std::int64_t> atPoll;       // --at POLL (with --continue)
     int scale = 0;                            // --scale N (window); 0 = fit the desktop
     bool fullscreen = false;                  // --fullscreen (window)
     bool mute = false;                        // --mute (window)

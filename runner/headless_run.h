@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ struct HeadlessRun {
     Framebuffer screen;              // the screen when the run ended
     int background = 0;
     double seconds = 0.0;  // the virtual clock at the end
-    long polls = 0;
+    std::int64_t polls = 0;
 };
 
 struct HeadlessRunSettings {

@@ -72,7 +72,7 @@ Result<ReplayPlan> continuePlan(const CommandLine& options, const ProgramInfo& i
     Result<ContinuePoint> point =
         continuePointOf(std::move(read->script), head.comments(), info.name, MORVAX_VERSION);
     if (!point) return Failure{point.failure().exitCode, path + ": " + point.failure().message};
-    const long poll = options.atPoll.value_or(point->endPoll);
+    const std::int64_t poll = options.atPoll.value_or(point->endPoll);
     if (poll > point->endPoll) {
         return Failure{kExitBadInput, "--at " + std::to_string(poll) + " is beyond the end of " +
                                           path + " (poll " + std::to_string(point->endPoll) + ")"};

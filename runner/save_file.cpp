@@ -127,7 +127,8 @@ Result<ContinuePoint> continuePointOf(KeyScript script, const std::vector<std::s
         return Failure{kExitBadInput, "a save of " + facts.program + " " + facts.version +
                                           ", newer than this " + std::string(version)};
     }
-    const std::optional<long> poll = pollValue ? parseNumber<long>(*pollValue) : std::nullopt;
+    const std::optional<std::int64_t> poll =
+        pollValue ? parseNumber<std::int64_t>(*pollValue) : std::nullopt;
     if (!poll || *poll < 0) return damaged("no poll in its head");
     if (*poll < script.lastPoll()) {
         return damaged("a key at poll " + std::to_string(script.lastPoll()) + ", after its poll " +
@@ -155,7 +156,7 @@ Result<ContinuePoint> continuePointOf(KeyScript script, const std::vector<std::s
     return point;
 }
 
-KeyScript cutAt(const KeyScript& script, long poll) {
+KeyScript cutAt(const KeyScript& script, std::int64_t poll) {
     KeyScript cut;
     for (KeyScript::Reader reader(script); !reader.done(); reader.next()) {
         if (reader.current().poll > poll) break;
@@ -164,7 +165,7 @@ KeyScript cutAt(const KeyScript& script, long poll) {
     return cut;
 }
 
-KeyScript joined(const KeyScript& first, const KeyScript& then, long afterPoll) {
+KeyScript joined(const KeyScript& first, const KeyScript& then, std::int64_t afterPoll) {
     KeyScript all = cutAt(first, afterPoll);
     for (KeyScript::Reader reader(then); !reader.done(); reader.next()) {
         all.append(afterPoll + reader.current().poll, reader.current().key);

@@ -23,7 +23,7 @@
 struct SaveFacts {
     std::string program;  // "morvax"
     std::string version;  // "1.4.0"
-    long poll = 0;
+    std::int64_t poll = 0;
     std::string place;  // "room 3", "title"; "" when the program has told none
 };
 
@@ -51,7 +51,7 @@ class RecordingHead {
 // ends at (a save's own poll; else its last key's). The facts when it is a save.
 struct ContinuePoint {
     KeyScript script;
-    long endPoll = 0;
+    std::int64_t endPoll = 0;
     std::optional<SaveFacts> save;
 };
 
@@ -62,10 +62,10 @@ Result<ContinuePoint> continuePointOf(KeyScript script, const std::vector<std::s
                                       std::string_view program, std::string_view version);
 
 // The keys of `script` up to poll `poll`.
-KeyScript cutAt(const KeyScript& script, long poll);
+KeyScript cutAt(const KeyScript& script, std::int64_t poll);
 
 // `first`'s keys, then `then`'s moved on by `afterPoll` polls (its poll 1 is afterPoll + 1).
-KeyScript joined(const KeyScript& first, const KeyScript& then, long afterPoll);
+KeyScript joined(const KeyScript& first, const KeyScript& then, std::int64_t afterPoll);
 
 // The check over a script's keys that its save names (FNV-1a over each key's poll and bytes).
 std::uint32_t keysCheck(const KeyScript& script);

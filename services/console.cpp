@@ -25,7 +25,7 @@ constexpr double kBeepSeconds = 0.25;
 constexpr std::uint64_t kRandomSeed = 0x6D6F72766178ULL;
 // A replay asks the backend's clock how long it has run every so many of its waits, and lets
 // the window handle its events once this much real time has passed.
-constexpr long kReplayWaitsPerCheck = 1024;
+constexpr std::int64_t kReplayWaitsPerCheck = 1024;
 constexpr double kReplayRespondSeconds = 0.05;
 
 // Character 0 prints as a blank cell whatever the font holds for it.

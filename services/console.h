@@ -50,14 +50,14 @@ struct ConsoleSettings {
 // `doneTrace` ("load 120"), when not empty.
 struct ReplayPlan {
     KeyScript script;
-    long untilPoll = 0;
+    std::int64_t untilPoll = 0;
     std::string doneTrace;
 };
 
 // Sees the screen as a poll leaves it (`poll` polls done), when it changed since the last one
 // kept; true when it was kept, so the next change is offered again only.
-using PollPictures =
-    std::function<bool(long poll, const Framebuffer& screen, int background, double seconds)>;
+using PollPictures = std::function<bool(std::int64_t poll, const Framebuffer& screen,
+                                        int background, double seconds)>;
 
 // The screen, keyboard and speaker of the old PC, as both programs use them.
 class Console {
@@ -142,7 +142,7 @@ class Console {
     // True while a replay runs on its virtual clock.
     bool replaying() const { return replaying_; }
     // Polls done so far: a poll that is waiting for its time is not done yet.
-    long pollsDone() const { return pollsDone_; }
+    std::int64_t pollsDone() const { return pollsDone_; }
     // Sees every trace line, those of a replay too (which the trace leaves out).
     void setTraceWatcher(std::function<void(std::string_view)> watcher);
     // Offers the screen as polls leave it, except during a replay (see PollPictures).
@@ -153,7 +153,7 @@ class Console {
     int textColour() const { return textColour_; }
     // The program's clock: the backend's, or a replay's virtual one, which it goes on from.
     double nowSeconds();
-    long pollCount() const { return pollCount_; }
+    std::int64_t pollCount() const { return pollCount_; }
     const KeyScript& recordedKeys() const { return recorded_; }
     // True while the key script still has keys to give.
     bool scriptPending() const { return scripted_ && !scripted_->done(); }
@@ -199,21 +199,21 @@ class Console {
     // Replays.
     std::optional<ReplayPlan> pendingReplay_;
     bool replaying_ = false;
-    long replayUntilPoll_ = 0;
+    std::int64_t replayUntilPoll_ = 0;
     std::string replayDoneTrace_;
     double replaySeconds_ = 0.0;
-    long replayWaits_ = 0;
+    std::int64_t replayWaits_ = 0;
     double replayRespondedSeconds_ = 0.0;
     double clockOffsetSeconds_ = 0.0;  // the program's clock less the backend's
-    long pollsDone_ = 0;
+    std::int64_t pollsDone_ = 0;
     // Pace and sound timeline.
     double pollDeadline_ = 0.0;
     double passSeconds_ = 0.0;     // the time the latest poll stands for
     double carriedSeconds_ = 0.0;  // how far the latest batch ran ahead of a key that ended it
     bool onPollGrid_ = false;      // nothing but polls and their batches since the last poll
     double toneEnd_ = 0.0;
-    long pollCount_ = 0;
-    long idlePollsInRow_ = 0;
+    std::int64_t pollCount_ = 0;
+    std::int64_t idlePollsInRow_ = 0;
     std::optional<KeyScript::Reader> scripted_;  // the script's next key
     KeyScript recorded_;
     std::uint64_t randomState_;

@@ -160,7 +160,7 @@ KeyScript::KeyScript(const std::vector<ScriptedKey>& keys) {
     for (const ScriptedKey& key : keys) append(key.poll, key.key);
 }
 
-void KeyScript::append(long poll, std::string_view key) {
+void KeyScript::append(std::int64_t poll, std::string_view key) {
     // The distance from the previous key's poll, seven bits a byte, low bits first.
     auto distance = static_cast<std::uint64_t>(poll - lastPoll_);
     while (distance >= 0x80) {
@@ -199,16 +199,16 @@ void KeyScript::Reader::decode() {
         distance |= std::uint64_t{byte & 0x7Fu} << shift;
         if ((byte & 0x80) == 0) break;
     }
-    current_.poll += static_cast<long>(distance);
+    current_.poll += static_cast<std::int64_t>(distance);
     current_.key.assign(1, bytes[offset_++]);
     if (current_.key[0] == '\0') current_.key += bytes[offset_++];
 }
 
 KeyScriptParse parseKeyText(std::string_view text, const KeyScriptLimits& limits) {
     KeyScript script;
-    long poll = 0;
+    std::int64_t poll = 0;
     const KeysRead read = readKeys(text, true, 0, [&](const std::string& key) -> std::string {
-        if (static_cast<long>(script.size()) >= limits.maxKeys) return tooManyKeys(limits);
+        if (static_cast<std::int64_t>(script.size()) >= limits.maxKeys) return tooManyKeys(limits);
         script.append(++poll, key);
         return {};
     });
@@ -339,22 +339,22 @@ void RecordingReader::endComment() {
 }
 
 void RecordingReader::readKeys(bool final) {
-    const KeysRead read = ::readKeys(keys_, final, static_cast<std::size_t>(keysCharacter_),
-                                     [this](const std::string& key) -> std::string {
-                                         if (static_cast<long>(script_.size()) >= limits_.maxKeys) {
-                                             return tooManyKeys(limits_);
-                                         }
-                                         if (poll_ >= limits_.maxTotalPolls) {
-                                             return "the polls add up to more than " +
-                                                    std::to_string(limits_.maxTotalPolls) +
-                                                    ", the most a recording may count";
-                                         }
-                                         script_.append(++poll_, key);
-                                         return {};
-                                     });
+    const KeysRead read = ::readKeys(
+        keys_, final, static_cast<std::size_t>(keysCharacter_),
+        [this](const std::string& key) -> std::string {
+            if (static_cast<std::int64_t>(script_.size()) >= limits_.maxKeys) {
+                return tooManyKeys(limits_);
+            }
+            if (poll_ >= limits_.maxTotalPolls) {
+                return "the polls add up to more than " + std::to_string(limits_.maxTotalPolls) +
+                       ", the most a recording may count";
+            }
+            script_.append(++poll_, key);
+            return {};
+        });
     if (!read.error.empty()) return fail("keys " + read.error);
     keys_.erase(0, read.bytes);
-    keysCharacter_ += static_cast<long>(read.characters);
+    keysCharacter_ += static_cast<std::int64_t>(read.characters);
 }
 
 KeyScriptParse RecordingReader::finish() {
@@ -397,11 +397,11 @@ std::string formatRecording(const KeyScript& script, Language language) {
     out += '\n';
     // A German recording is written as every recording was before there was a choice.
     if (language != Language::German) out += recordingLanguageLine(language) + '\n';
-    long lastPoll = 0;
+    std::int64_t lastPoll = 0;
     std::size_t keysOnLine = 0;
     for (KeyScript::Reader reader(script); !reader.done(); reader.next()) {
         const ScriptedKey& key = reader.current();
-        const long emptyPolls = key.poll > lastPoll ? key.poll - lastPoll - 1 : 0;
+        const std::int64_t emptyPolls = key.poll > lastPoll ? key.poll - lastPoll - 1 : 0;
         if (keysOnLine == 0 || emptyPolls > 0 || keysOnLine == kKeysPerLine) {
             if (keysOnLine > 0) out += '\n';
             out += '+' + std::to_string(emptyPolls) + ' ';

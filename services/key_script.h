@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@
 // A key that arrives at a given poll: polls are counted from 1 over the whole run, empty or
 // not, so the same script gives the same game (every random draw happens in program order).
 struct ScriptedKey {
-    long poll = 0;
+    std::int64_t poll = 0;
     std::string key;  // as KeyQueue holds it: one byte, or "\0" and a scan code
 };
 
@@ -25,10 +26,10 @@ class KeyScript {
     KeyScript(const std::vector<ScriptedKey>& keys);  // NOLINT: written as a list in tests
 
     // Appends `key` at `poll`, which must lie after the last key's poll.
-    void append(long poll, std::string_view key);
+    void append(std::int64_t poll, std::string_view key);
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    long lastPoll() const { return lastPoll_; }
+    std::int64_t lastPoll() const { return lastPoll_; }
     // The memory the keys take, in bytes.
     std::size_t storedBytes() const { return bytes_.capacity(); }
     // Every key, unpacked, in order.
@@ -53,20 +54,20 @@ class KeyScript {
   private:
     std::string bytes_;
     std::size_t count_ = 0;
-    long lastPoll_ = 0;
+    std::int64_t lastPoll_ = 0;
 };
 
 // What a key text or a recording may hold at most. A run beyond these is no real one, and
 // no count can overflow within them.
 struct KeyScriptLimits {
-    long maxKeys = 1L << 24;               // 16777216 keys
-    long maxPollsPerLine = 1'000'000'000;  // the N of one "+N KEYS" line
-    // The poll of the last key: 2^62 with a 64-bit long, 2^30 with the browser's 32-bit one.
-    long maxTotalPolls = std::numeric_limits<long>::max() / 2 + 1;
+    std::int64_t maxKeys = std::int64_t{1} << 24;  // 16777216 keys
+    std::int64_t maxPollsPerLine = 1'000'000'000;  // the N of one "+N KEYS" line
+    // The poll of the last key: 2^62.
+    std::int64_t maxTotalPolls = std::numeric_limits<std::int64_t>::max() / 2 + 1;
 };
 inline constexpr KeyScriptLimits kKeyScriptLimits{};
 // The largest recording file that is read, in bytes (64 MiB).
-inline constexpr long kMaxRecordingBytes = 64L << 20;
+inline constexpr std::int64_t kMaxRecordingBytes = std::int64_t{64} << 20;
 
 // The result of reading a key text or a recording: the script, or what is wrong and where.
 struct KeyScriptParse {
@@ -119,14 +120,14 @@ class RecordingReader {
     std::string head_;  // the first bytes, until it is clear whether they are a BOM
     bool pastHead_ = false;
     bool afterCr_ = false;  // a CR ended the last line: an LF right after it belongs to it
-    long line_ = 1;
-    long count_ = 0;  // the N being read
+    std::int64_t line_ = 1;
+    std::int64_t count_ = 0;  // the N being read
     bool haveDigit_ = false;
-    long poll_ = 0;            // the poll of the last key
-    std::string keys_;         // the unread rest of the line's KEYS
-    long keysCharacter_ = 0;   // characters of KEYS read before keys_
-    bool sawKeyLine_ = false;  // the language line counts only above the first key line
-    std::string comment_;      // the comment line being read, its first bytes only
+    std::int64_t poll_ = 0;           // the poll of the last key
+    std::string keys_;                // the unread rest of the line's KEYS
+    std::int64_t keysCharacter_ = 0;  // characters of KEYS read before keys_
+    bool sawKeyLine_ = false;         // the language line counts only above the first key line
+    std::string comment_;             // the comment line being read, its first bytes only
     std::optional<Language> language_;
     std::string error_;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ double secondsSince(Clock::time_point start) {
 struct Poll {
     double wallSeconds;
     double consoleSeconds;
-    long pollCount;
+    std::int64_t pollCount;
     std::string key;
 };
 
@@ -85,7 +86,7 @@ TEST(WindowSuspend, PauseHoldsClockTonesAndPollsAndTheResumingKeyIsNotDelivered)
     EXPECT_EQ(keys, std::vector<std::string>{"p"});  // "x" ended the hold and nothing else
 
     // No poll while held: from shortly after Pause until the resuming key, none at all.
-    long pollsWhileHeld = 0;
+    std::int64_t pollsWhileHeld = 0;
     std::size_t lastBefore = 0;
     for (std::size_t i = 0; i < polls.size(); ++i) {
         if (polls[i].wallSeconds > pauseSeconds + 0.05 && polls[i].wallSeconds < resumeSeconds)

@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  check, closedPort, foreignOrigin, kBadRecording, launch, native, openAndStart, openPage,
+  check, closedPort, foreignOrigin, kBadRecording, kBeyond2To31Recording, launch, native, openAndStart, openPage,
   options, origin, run, served, site, statusText, upToWin, waitFor, withoutFrames, work,
 } from './support.mjs';
 
@@ -41,6 +41,23 @@ await run(async () => {
     const nativeBadMessage = nativeBad.err.split('\n')[0];
     check(nativeBad.code === 2 && await messageOf('?play=bad.rec') === nativeBadMessage,
           'a malformed recording shows the command line\'s message: ' + nativeBadMessage);
+  }
+
+  // --- A replay beyond poll 2^31 on the virtual clock, as natively -------------------------------
+  {
+    const context = await launch();
+    fs.writeFileSync(path.join(work, 'beyond-2-31.rec'), kBeyond2To31Recording);
+    const traceFile = path.join(work, 'beyond-2-31.trace');
+    native(['--headless', '--play', path.join(work, 'beyond-2-31.rec'), '--trace', traceFile]);
+    const nativeTrace = withoutFrames(fs.readFileSync(traceFile, 'utf8').trimEnd().split('\n'));
+    const seen = await openPage(context, '?play=beyond-2-31.rec&fast&trace');
+    // Every idle poll still runs the program's loop: 2^31 of them take a while.
+    const reached = await waitFor(() => seen.trace.includes('key ,'), 240000);
+    const actual = withoutFrames(seen.trace).slice(0, nativeTrace.length);
+    check(reached && nativeTrace.includes('key ,') &&
+          JSON.stringify(actual) === JSON.stringify(nativeTrace),
+          `the page replays a recording beyond poll 2^31 to the native trace (${actual.length} of ${nativeTrace.length} lines)`);
+    await seen.page.close();
   }
 
   // --- ?play= that cannot be fetched: the URL and the reason, in German -------------------------

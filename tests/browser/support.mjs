@@ -121,6 +121,9 @@ export function upToWin(lines) {
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
                  '.wasm': 'application/wasm', '.rec': 'text/plain; charset=utf-8' };
 export const kBadRecording = '# morvax key recording\n+0 xxxx\n+x -\n';
+// The title, then keys whose last comes after poll 2^31: polls are counted in 64 bits.
+export const kBeyond2To31Recording =
+  '# morvax key recording\n+0 xxxx\n+1000000000 .\n+1000000000 .\n+147483700 ,\n';
 // /slow/ serves the site with its .wasm trickled in small pieces, as a slow connection would;
 // /huge.rec announces 100 MB and sends them only as fast as they are taken.
 // What /huge.rec has sent so far.
@@ -131,6 +134,11 @@ const server = http.createServer((request, response) => {
   if (url.pathname === '/bad.rec') {
     response.writeHead(200, { 'content-type': kTypes['.rec'] });
     response.end(kBadRecording);
+    return;
+  }
+  if (url.pathname === '/beyond-2-31.rec') {
+    response.writeHead(200, { 'content-type': kTypes['.rec'] });
+    response.end(kBeyond2To31Recording);
     return;
   }
   if (url.pathname === '/idle.rec') {

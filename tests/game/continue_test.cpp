@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,7 +47,7 @@ KeyScript fixture(const std::string& name) {
 // The game played headless from its start with `script`: each trace line with the polls done
 // when it was written.
 struct TracedLine {
-    long pollsDone = 0;
+    std::int64_t pollsDone = 0;
     std::string text;
 };
 std::vector<TracedLine> playTraced(const KeyScript& script) {
@@ -66,7 +67,7 @@ std::vector<TracedLine> playTraced(const KeyScript& script) {
 
 // The lines a run writes after its poll `poll` has returned: the key that poll read, if any,
 // is written before it returns.
-std::vector<std::string> linesAfterPoll(const std::vector<TracedLine>& lines, long poll,
+std::vector<std::string> linesAfterPoll(const std::vector<TracedLine>& lines, std::int64_t poll,
                                         bool keyAtPoll) {
     std::vector<std::string> after;
     bool skippedKey = !keyAtPoll;
@@ -81,7 +82,7 @@ std::vector<std::string> linesAfterPoll(const std::vector<TracedLine>& lines, lo
     return after;
 }
 
-bool hasKeyAt(const KeyScript& script, long poll) {
+bool hasKeyAt(const KeyScript& script, std::int64_t poll) {
     for (KeyScript::Reader reader(script); !reader.done(); reader.next()) {
         if (reader.current().poll == poll) return true;
     }
@@ -137,7 +138,8 @@ class ContinueLaw : public Continue, public testing::WithParamInterface<LawCase>
 TEST_P(ContinueLaw, GoesOnAsTheCutRecordingThenTheKeys) {
     const LawCase& c = GetParam();
     const KeyScript recording = fixture(c.fixture);
-    const long poll = static_cast<long>(c.cutFraction * static_cast<double>(recording.lastPoll()));
+    const std::int64_t poll =
+        static_cast<std::int64_t>(c.cutFraction * static_cast<double>(recording.lastPoll()));
     const KeyScript keys = *parseKeyText(c.keys).script;
     // The reference: one recording of R's keys up to P and then K's, played from the start.
     KeyScript reference;
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ContinueLaw, testing::ValuesIn(lawCases()),
 // recording cut there does; played with --play, it is the recording it holds.
 TEST_F(Continue, ASaveGoesOnAtItsPollAsTheRecordingCutThere) {
     const KeyScript recording = fixture("win.rec");
-    const long poll = recording.lastPoll() / 2 + 7;
+    const std::int64_t poll = recording.lastPoll() / 2 + 7;
     const KeyScript cut = cutAt(recording, poll);
     write("game.save",
           formatSave(

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,7 +316,7 @@ TEST_F(RunProgram, OutputsLostDuringTheRunFailAndLeaveNoTemporaryFile) {
 
 TEST_F(RunProgram, FrameThatCannotBeWrittenStopsTheRun) {
     const fs::path frames = dir_ / "frames";
-    long pollsAfterRemoval = 0;
+    std::int64_t pollsAfterRemoval = 0;
     auto program = [&](Console& con) {
         con.openScreen();
         con.pollKey();  // shows frame 1

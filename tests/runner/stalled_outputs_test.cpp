@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,7 +189,7 @@ namespace {
 
 // A trace that cannot be written ends the run at once, not after hours of play.
 TEST(FailedOutputs, AFailedTraceWriteStopsTheRunAtOnce) {
-    long polls = 0;
+    std::int64_t polls = 0;
     auto program = [&polls](Console& con, Language) {
         con.openScreen();
         for (int i = 0; i < 1'000'000 && !con.stopped(); ++i) {

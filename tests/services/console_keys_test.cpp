@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST_F(ConsoleKeys, HeadlessRunStopsAtTheSettlePollsThIdlePollAfterTheScript) {
     struct Case {
         std::vector<ScriptedKey> keys;
         int settlePolls;
-        long stopPoll;
+        std::int64_t stopPoll;
     };
     const std::vector<Case> cases{{{}, 5, 5}, {{{3, "a"}}, 5, 8}, {{{2, "a"}, {40, "b"}}, 5, 45}};
     for (const Case& c : cases) {
@@ -148,7 +149,7 @@ TEST_F(ConsoleKeys, IdlePassesKeepTheirRateWhenWaitsWakeLate) {
     EXPECT_NEAR(backend.nowSeconds(), toneEnd + 1.0, kPollBatchSeconds + 0.0003);
     // A stall of the whole machine is not made up in a burst.
     backend.oversleepSeconds = 0.5;
-    const long before = con.pollCount();
+    const std::int64_t before = con.pollCount();
     const double stallStart = backend.nowSeconds();
     while (backend.nowSeconds() < stallStart + 0.5) con.pollKey();
     backend.oversleepSeconds = 0.0;
@@ -162,14 +163,14 @@ TEST_F(ConsoleKeys, IdlePassesKeepTheirRateWhenWaitsWakeLate) {
 TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
     struct Case {
         double typedAtSeconds;
-        long takenAtPoll;
+        std::int64_t takenAtPoll;
     };
     for (const Case c : {Case{0.0305, 48}, Case{0.0415, 48}, Case{0.0500, 96}}) {
         RecordingBackend backend;
         backend.typedKey = "q";
         backend.typedAtSeconds = c.typedAtSeconds;
         Console con(backend);  // 1 ms a poll
-        std::vector<long> keyPolls;
+        std::vector<std::int64_t> keyPolls;
         double toneSeconds = 0.0;
         for (int i = 0; i < 1000; ++i) {
             const std::size_t waitsBefore = backend.waits.size();
@@ -187,7 +188,7 @@ TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
                         0.001 * static_cast<double>(con.pollCount()) + toneSeconds, 1e-9)
                 << c.typedAtSeconds << " at poll " << con.pollCount();
         }
-        EXPECT_EQ(keyPolls, std::vector<long>{c.takenAtPoll}) << c.typedAtSeconds;
+        EXPECT_EQ(keyPolls, std::vector<std::int64_t>{c.takenAtPoll}) << c.typedAtSeconds;
     }
 }
 

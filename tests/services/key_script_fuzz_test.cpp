@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -144,7 +145,7 @@ TEST(KeyScriptFuzz, RecordingsReadTheSameInAnyPiecesAndWriteBackTheSame) {
             return;
         }
         ASSERT_TRUE(sameScript(*whole.script, *pieces.script)) << shown(text);
-        ASSERT_LE(static_cast<long>(whole.script->size()), limits.maxKeys);
+        ASSERT_LE(static_cast<std::int64_t>(whole.script->size()), limits.maxKeys);
         ASSERT_LE(whole.script->lastPoll(), limits.maxTotalPolls);
         const std::string written = formatRecording(*whole.script);
         const KeyScriptParse again = parseRecording(written);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ std::vector<std::string> keysOf(const KeyScriptParse& parsed) {
     return keys;
 }
 
-std::vector<long> pollsOf(const KeyScript& script) {
-    std::vector<long> polls;
+std::vector<std::int64_t> pollsOf(const KeyScript& script) {
+    std::vector<std::int64_t> polls;
     for (const ScriptedKey& key : script.keys()) polls.push_back(key.poll);
     return polls;
 }
@@ -35,9 +36,9 @@ TEST_P(KeyText, GivesItsKeysOnePerPollFromPollOne) {
     const KeyScriptParse parsed = parseKeyText(GetParam().text);
     ASSERT_TRUE(parsed.script) << parsed.error;
     EXPECT_EQ(keysOf(parsed), GetParam().keys);
-    std::vector<long> expectedPolls;
+    std::vector<std::int64_t> expectedPolls;
     for (std::size_t i = 0; i < GetParam().keys.size(); ++i) {
-        expectedPolls.push_back(static_cast<long>(i + 1));
+        expectedPolls.push_back(static_cast<std::int64_t>(i + 1));
     }
     EXPECT_EQ(pollsOf(*parsed.script), expectedPolls);
 }
@@ -132,7 +133,8 @@ TEST(Recording, ReadsEmptyPollsKeysAndComments) {
     ASSERT_TRUE(parsed.script) << parsed.error;
     EXPECT_EQ(keysOf(parsed), (std::vector<std::string>{"x", "x", "x", "x", "-", "p", " ", "\r",
                                                         "\0\x4b"s, "\x84"}));
-    EXPECT_EQ(pollsOf(*parsed.script), (std::vector<long>{1, 2, 3, 4, 8, 9, 10, 11, 24, 25}));
+    EXPECT_EQ(pollsOf(*parsed.script),
+              (std::vector<std::int64_t>{1, 2, 3, 4, 8, 9, 10, 11, 24, 25}));
 }
 
 TEST(Recording, EmptyFileHasNoKeys) {
@@ -165,9 +167,10 @@ TEST(Recording, RoundTripKeepsEveryKeyAtItsPoll) {
     KeyScript script;
     const std::vector<std::string> keys = {"x",    " ",    "\\", "\r", "\x08", "\x1b",    "\x84",
                                            "\xea", "\xdb", "\t", "#",  "+",    "\0\x50"s, "\x01"};
-    long poll = 0;
+    std::int64_t poll = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        poll += 1 + static_cast<long>(i % 3 == 0 ? 0 : i * 7);  // runs of neighbours and gaps
+        poll +=
+            1 + static_cast<std::int64_t>(i % 3 == 0 ? 0 : i * 7);  // runs of neighbours and gaps
         script.append(poll, keys[i]);
     }
     // A long run of neighbouring keys, longer than one line holds.

@@ -107,6 +107,17 @@ run_exe umlauts "$exe_morvax" "${keys[@]}" --trace 'Grüße.txt' ||
     fail "a name with umlauts: exit $?: $(cat umlauts.err)"
 cmp -s native-keys.txt 'Grüße.txt' || fail "no trace named Grüße.txt"
 
+# Polls are counted in 64 bits: a recording whose last key comes after poll 2^31 plays to
+# the native trace (each idle poll still runs the program's loop: some 20 s).
+printf '# morvax key recording\n+0 xxxx\n+1000000000 .\n+1000000000 .\n+147483700 ,\n' \
+    >beyond-2-31.rec
+"$morvax" --headless --play beyond-2-31.rec --trace native-beyond.txt 2>/dev/null
+run_exe beyond "$exe_morvax" --headless --play beyond-2-31.rec --trace wine-beyond.txt ||
+    fail "a recording beyond poll 2^31: exit $?: $(cat beyond.err)"
+[ "$(tail -n 2 native-beyond.txt | head -n 1)" = "key ," ] ||
+    fail "natively the recording beyond poll 2^31 did not reach its last key"
+cmp -s native-beyond.txt wine-beyond.txt || fail "beyond poll 2^31 the trace differs from the native one"
+
 # --help and --version as natively, with Windows' place of the settings.
 run_exe version "$exe_morvax" --version || fail "--version: exit $?"
 [ "$(tr -d '\r' <version.out)" = "$("$morvax" --version)" ] ||
