@@ -1,6 +1,7 @@
 #include "runner/run_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,5 +240,12 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
         console.beginReplay();
         program(console, language);
     }
-    return exitCodeOfRun(outputs.finish(console), *backend, messages);
+    const int exitCode = exitCodeOfRun(outputs.finish(console), *backend, messages);
+    if (backend->deviceStuck()) {
+        // Its thread is stuck in a write, and so would be the end's own flush of its buffers.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

@@ -54,4 +54,9 @@ class Backend {
     // Why the window ended other than by the user closing it (the connection to the display
     // was lost, say), as one line for the user; "" when it did not.
     virtual std::string failure() const { return {}; }
+
+    // True when a device of the backend takes nothing any more and would hold the program's
+    // normal end for ever (a sound sink that stopped reading): the program then ends at once,
+    // once its outputs are written.
+    virtual bool deviceStuck() const { return false; }
 };

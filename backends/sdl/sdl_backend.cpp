@@ -108,6 +108,7 @@ class SdlBackend final : public Backend {
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
     void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     std::string failure() const override { return failure_; }
+    bool deviceStuck() const override { return speaker_.stuck(); }
 
     SdlFrameStats frameStats() const {
         SdlFrameStats stats = stats_;
@@ -159,7 +160,8 @@ class SdlBackend final : public Backend {
     double framePendingSinceSeconds_ = 0.0;
     SdlFrameStats stats_;
     SdlSpeaker speaker_;
-    bool audioTried_ = false;  // the device is opened at most once, when first not muted
+    bool audioTried_ = false;   // the device is opened at most once, when first not muted
+    bool saidStalled_ = false;  // the user was told that the device takes no more sound
     SdlPads pads_;
     int xConnectionFd_ = -1;   // waited on directly when the window is on X11
     bool pumpPending_ = true;  // the display may have events that were not taken yet
@@ -169,12 +171,13 @@ class SdlBackend final : public Backend {
 SdlBackend::~SdlBackend() {
     // The speaker is behind the program's clock: a last tone still sounding plays to its end.
     if (open_) speaker_.drain(0.5);
-    speaker_.closeDevice();
+    const bool audioClosed = speaker_.closeDevice();
     // With the X server or the window gone, SDL would wait forever for the server's answer to
     // the window's end; the program is about to end and takes the window's memory with it.
     if (x11ConnectionLost() || x11WindowDestroyed()) return;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_Quit();
+    // An audio device that no longer takes sound would hold SDL's shut-down for ever.
+    if (sdlStarted_ && audioClosed) SDL_Quit();
 }
 
 bool SdlBackend::start(const WindowOptions& options, std::string& error) {
@@ -412,6 +415,11 @@ void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durat
     // so none is kept: the queue cannot grow over a long silent session.
     if (open_ && speaker_.available()) {
         speaker_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds());
+        if (speaker_.stalled() && !saidStalled_) {
+            saidStalled_ = true;
+            std::fprintf(stderr, "%s: the audio device takes no more sound; running silent\n",
+                         controls().programName().c_str());
+        }
     }
 }
 

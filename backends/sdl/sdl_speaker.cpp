@@ -15,14 +15,26 @@ constexpr double kBufferSeconds = static_cast<double>(kAudioBufferSamples) / kAu
 // The sound starts this far behind the program's clock: one buffer, which the device may
 // have just taken, and a little for the program waking late to queue the next tone.
 constexpr double kLeadSeconds = kBufferSeconds + 0.003;
+// A close ends within a few buffers (the device plays out what it holds); one that takes this
+// long waits on a sink that no longer takes sound, and never ends.
+constexpr double kCloseLimitSeconds = 0.25;
+// A device that has not asked for sound for this long takes none: nothing is waited for.
+constexpr double kStalledSeconds = 0.1;
 
 }  // namespace
+
+double SdlSpeaker::deviceSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 void SdlSpeaker::fill(void* userdata, std::uint8_t* stream, int lengthBytes) {
     auto* speaker = static_cast<SdlSpeaker*>(userdata);
     const std::span samples(reinterpret_cast<float*>(stream),
                             static_cast<std::size_t>(lengthBytes) / sizeof(float));
-    speaker->tones_.render(samples);
+    const double now = deviceSeconds();
+    speaker->lastFillSeconds_.store(now, std::memory_order_relaxed);
+    speaker->tones_.render(samples, now);
     const float gain = speaker->gain_.load(std::memory_order_relaxed);
     if (gain != 1.0f) {
         for (float& sample : samples) sample *= gain;
@@ -33,6 +45,45 @@ SdlSpeaker::SdlSpeaker() : tones_(kAudioRateHz, kLeadSeconds) {}
 
 SdlSpeaker::~SdlSpeaker() {
     closeDevice();
+}
+
+int SdlSpeaker::closeOnItsThread(void* data) {
+    auto* closing = static_cast<Closing*>(data);
+    SDL_CloseAudioDevice(closing->device);
+    closing->ended.store(true);
+    return 0;
+}
+
+void SdlSpeaker::startClose() {
+    // The thread owns it if the close never ends.
+    auto* closing = new Closing;  // NOLINT(cppcoreguidelines-owning-memory)
+    closing->device = device_;
+    closing->wasTaking = paused_ || taking();
+    device_ = 0;
+    SDL_Thread* thread = SDL_CreateThread(closeOnItsThread, "morvax-audio-close", closing);
+    if (thread == nullptr) {
+        closeOnItsThread(closing);
+    } else {
+        SDL_DetachThread(thread);
+    }
+    closing_ = closing;
+}
+
+bool SdlSpeaker::taking() const {
+    return deviceSeconds() - lastFillSeconds_.load(std::memory_order_relaxed) < kStalledSeconds;
+}
+
+bool SdlSpeaker::closeEnded(double limitSeconds) {
+    if (closing_ == nullptr) return true;
+    if (!closing_->wasTaking) limitSeconds = 0.0;
+    const double start = deviceSeconds();
+    while (!closing_->ended.load()) {
+        if (deviceSeconds() - start >= limitSeconds) return false;
+        SDL_Delay(1);
+    }
+    delete closing_;
+    closing_ = nullptr;
+    return true;
 }
 
 bool SdlSpeaker::start(std::string& reason) {
@@ -46,6 +97,8 @@ bool SdlSpeaker::start(std::string& reason) {
 }
 
 bool SdlSpeaker::openDevice() {
+    // The last device may still be closing: while it does, there is no sound.
+    if (!closeEnded(kCloseLimitSeconds)) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioRateHz;
     wanted.format = AUDIO_F32SYS;
@@ -56,36 +109,53 @@ bool SdlSpeaker::openDevice() {
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) return false;
+    lastFillSeconds_.store(deviceSeconds());
+    if (!paused_) tones_.deviceStarted(deviceSeconds());
     SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
     return true;
 }
 
 void SdlSpeaker::pause(bool paused) {
+    if (device_ != 0 && paused_ && !paused) {
+        // Held, the device rendered nothing of the stream: it is measured afresh.
+        lastFillSeconds_.store(deviceSeconds());
+        tones_.deviceStarted(deviceSeconds());
+    }
     paused_ = paused;
     if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
-void SdlSpeaker::closeDevice() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    // Nothing is rendered while it is closed: the next tone starts a new timeline.
-    tones_.clear();
+bool SdlSpeaker::closeDevice() {
+    if (device_ != 0) {
+        startClose();
+        // Nothing is rendered while it is closed: the next tone starts a new timeline.
+        tones_.clear();
+    }
+    return closeEnded(kCloseLimitSeconds);
 }
 
 void SdlSpeaker::queueTone(double frequencyHz, double startSeconds, double durationSeconds,
                            double nowSeconds) {
     if (!available_ || !(durationSeconds > 0.0)) return;
     if (device_ == 0 && !openDevice()) return;
-    tones_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds);
+    if (!paused_ && !taking()) {
+        // A sink that stopped taking sound: nothing is kept for it, and its device is closed
+        // after the usual silence.
+        tones_.clear();
+        return;
+    }
+    tones_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds, deviceSeconds());
     quietFromSeconds_ = std::max({quietFromSeconds_, startSeconds + durationSeconds, nowSeconds});
 }
 
 void SdlSpeaker::idle(double nowSeconds) {
     if (device_ != 0 && !paused_ &&
         nowSeconds >= quietFromSeconds_ + kLeadSeconds + kIdleCloseSeconds && tones_.silent()) {
-        closeDevice();
+        startClose();
+        tones_.clear();
     }
+    // A close that ended is tidied up here, without waiting for one that has not.
+    if (closing_ != nullptr && closing_->ended.load()) closeEnded(0.0);
 }
 
 void SdlSpeaker::drain(double limitSeconds) {
@@ -98,7 +168,7 @@ void SdlSpeaker::drain(double limitSeconds) {
     // What is left takes its own length, unless the device does not play at all.
     const double leftSeconds = static_cast<double>(tones_.pendingSamples()) / kAudioRateHz;
     limitSeconds = std::min(limitSeconds, leftSeconds + 2 * kBufferSeconds);
-    while (!tones_.silent() && elapsed() < limitSeconds) SDL_Delay(2);
+    while (!tones_.silent() && elapsed() < limitSeconds && taking()) SDL_Delay(2);
     // The device still plays the last buffers it took.
-    SDL_Delay(static_cast<Uint32>(2 * kBufferSeconds * 1000.0) + 1);
+    if (taking()) SDL_Delay(static_cast<Uint32>(2 * kBufferSeconds * 1000.0) + 1);
 }

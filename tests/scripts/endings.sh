@@ -3,7 +3,9 @@
 # SIGINT, SIGTERM, SIGHUP and SIGQUIT headless and in a window (exit 130, 143, 129, 131), a lost
 # X connection, by the server's end or by the client being killed as a window manager does, and
 # the window destroyed by another client (exit 1 with one line), and a signal while a window
-# manager never maps the window. Each window case runs on a private X server of its own.
+# manager never maps the window; and with a sound sink that has stopped taking sound (SDL's
+# disk driver into a FIFO nobody reads), SIGTERM and the window's close still end the run at
+# once, and its picture still moves. Each window case runs on a private X server of its own.
 # Usage: endings.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"
@@ -103,20 +105,35 @@ picture_moved_on() { [ "$(picture)" != "$still" ]; }
 window_case() {
     local dir="$1" ending="$2"
     start_private_display "$dir" || return
-    SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$dir/r.rec" \
-        --trace "$dir/t.txt" >"$dir/out" 2>"$dir/err" &
-    pid=$!
+    if [[ "$ending" == stalled-sound-* ]]; then
+        # The sink is open for reading but never read: once the pipe is full the audio thread
+        # blocks in its write for good, and the device is closed after a second of silence.
+        mkfifo "$dir/sink"
+        exec 7<>"$dir/sink"
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/sink" "$morvax" --no-settings \
+            --record "$dir/r.rec" --trace "$dir/t.txt" >"$dir/out" 2>"$dir/err" &
+        pid=$!
+        ending="${ending#stalled-sound-}"
+    else
+        SDL_AUDIODRIVER=dummy "$morvax" --mute --no-settings --record "$dir/r.rec" \
+            --trace "$dir/t.txt" >"$dir/out" 2>"$dir/err" &
+        pid=$!
+    fi
     window="$(timeout 20 xdotool search --sync --name '^morvax' 2>/dev/null | head -n 1)"
     if [ -n "$window" ]; then
         xdotool windowfocus --sync "$window" 2>/dev/null
         # Keys the recording must keep: the intro's first picture, once drawn, takes one, and
         # the picture that follows shows that it was read.
         wait_for 10 picture_stands || echo "the intro's picture never stood still"
+        # With a stalled sink: past the pipe's filling and the second of silence that closes
+        # the device.
+        [ -p "$dir/sink" ] && sleep 2
         xdotool key --clearmodifiers x x 2>/dev/null
         wait_for 10 picture_moved_on || echo "the keys did not move the intro on"
         case "$ending" in
             windowkill) xdotool windowkill "$window" ;;
             destroyed) "$(dirname "$morvax")/x_destroy_window" "$window" ;;
+            close) "$(dirname "$morvax")/x_destroy_window" --close "$window" ;;
             server) kill "$xvfb_pid" ;;
             *) kill -s "$ending" "$pid" ;;
         esac
@@ -125,20 +142,23 @@ window_case() {
         kill "$pid"
     fi
     timeout 20 tail --pid="$pid" -f /dev/null
+    [ -p "$dir/sink" ] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
     wait "$pid"
     echo "$?" >"$dir/status"
     pid=""
+    [ -p "$dir/sink" ] && exec 7>&-
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 }
-declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [QUIT]=131 [windowkill]=1 [server]=1 [destroyed]=1)
+declare -A window_code=([INT]=130 [TERM]=143 [HUP]=129 [QUIT]=131 [windowkill]=1 [server]=1 [destroyed]=1
+    [stalled-sound-TERM]=143 [stalled-sound-close]=0)
 declare -A said=([windowkill]="lost the connection to the display"
     [server]="lost the connection to the display" [destroyed]="the window was destroyed")
-endings="INT TERM HUP QUIT windowkill server destroyed"
+endings="INT TERM HUP QUIT windowkill server destroyed stalled-sound-TERM stalled-sound-close"
 [ -x "$(dirname "$morvax")/x_destroy_window" ] || {
-    echo "note: x_destroy_window was not built (no Xlib); a destroyed window is not tried"
-    endings="INT TERM HUP QUIT windowkill server"
+    echo "note: x_destroy_window was not built (no Xlib); a destroyed or closed window is not tried"
+    endings="INT TERM HUP QUIT windowkill server stalled-sound-TERM"
 }
 for ending in $endings; do
     dir="$work/window-$ending"

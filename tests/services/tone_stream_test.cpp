@@ -236,3 +236,136 @@ TEST(ToneStreamIdle, AfterSilenceATonesWaitIsTheLeadWhateverTheDrift) {
 }
 
 }  // namespace
+
+// --- Devices whose callbacks are timed -------------------------------------------------------
+
+// An audio device as the stream meets it: `burst` periods taken at once when it starts (its
+// queue filled), then one period every period on the dot, or a fraction slower. Every sample is
+// kept with the time it is played: a device with a queue of q periods plays what a callback
+// renders q - 1 periods after the callback.
+struct TimedDevice {
+    static constexpr int kPeriod = 480;
+    TimedDevice(ToneStream& tones, int periodsAtOnce, double slower)
+        : stream(tones), burst(periodsAtOnce), slowness(slower) {}
+    ToneStream& stream;
+    int burst;
+    double slowness;  // 0.01: one per cent slower than its rate
+    double startSeconds = 0.0;
+    double firstDelaySeconds = 0.0;  // its thread's first callback comes this much later
+    long callbacks = 0;
+    std::vector<float> samples;
+    std::vector<double> playedSeconds;
+
+    double callbackSeconds(long k) const {
+        const double period = kPeriod / static_cast<double>(kRateHz) * (1.0 + slowness);
+        return startSeconds + firstDelaySeconds +
+               (k < burst ? 0.0 : static_cast<double>(k - burst + 1) * period);
+    }
+    void start(double seconds, double firstDelay = 0.0) {
+        startSeconds = seconds;
+        firstDelaySeconds = firstDelay;
+        callbacks = 0;
+        stream.deviceStarted(seconds);
+    }
+    // Runs every callback due by `seconds`.
+    void runUntil(double seconds) {
+        while (callbackSeconds(callbacks) <= seconds) {
+            const double at = callbackSeconds(callbacks);
+            std::vector<float> out(kPeriod);
+            stream.render(out, at);
+            const double playFrom =
+                at + (burst - 1) * kPeriod / static_cast<double>(kRateHz) * (1.0 + slowness);
+            for (int i = 0; i < kPeriod; ++i) {
+                samples.push_back(out[static_cast<std::size_t>(i)]);
+                playedSeconds.push_back(playFrom + i / static_cast<double>(kRateHz));
+            }
+            ++callbacks;
+        }
+    }
+};
+
+// The stretches of sound heard from `from` on, split at silences of 1 ms or more.
+std::vector<std::pair<std::size_t, std::size_t>> heardStretches(const std::vector<float>& samples,
+                                                                std::size_t from) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (samples[i] == 0.0f) continue;
+        if (!out.empty() && i - out.back().second < 48) {
+            out.back().second = i + 1;
+        } else {
+            out.emplace_back(i, i + 1);
+        }
+    }
+    return out;
+}
+
+// A jump (four half-tick tones back to back) from a key at `keySeconds`, each tone queued when
+// the previous one has ended on the program's clock, the program waking `lateSeconds` late.
+void playJump(TimedDevice& device, double keySeconds, double lateSeconds) {
+    const double stepSeconds = 0.5 * 65536.0 / 1193182.0;
+    double start = keySeconds;
+    double now = keySeconds;
+    for (int step = 0; step < 4; ++step) {
+        device.runUntil(now);
+        device.stream.queueTone(50.0, start, stepSeconds, now, now);
+        start += stepSeconds;
+        now = start + lateSeconds;
+    }
+    device.runUntil(start + 0.1);
+}
+
+// The first tone after silence sounds with the tones after it as one stretch, on a device that
+// renders its period ahead and on one that fills a queue of two periods and renders 30 ms ahead,
+// on a device that ran silent for a while, on one just opened again by the key (its first
+// callback a while later), and on one a per cent slow; and it follows the key by the same
+// delay whenever the key comes.
+TEST(ToneStreamTimedDevice, AJumpAfterSilenceSoundsWholeAndFollowsItsKeyByOneDelay) {
+    struct Case {
+        const char* name;
+        int burst;
+        double slowness;
+        bool reopened;
+    };
+    const Case cases[] = {
+        {"one period ahead, open", 1, 0.0, false},
+        {"one period ahead, reopened", 1, 0.0, true},
+        {"one per cent slow, open", 1, 0.01, false},
+        {"strict, two-period queue, open", 3, 0.0, false},
+        {"strict, two-period queue, reopened", 3, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToneStream stream(kRateHz, 0.013);
+        TimedDevice device(stream, c.burst, c.slowness);
+        device.start(0.0);
+        // The intro's tones heard once, so the device has been seen to start.
+        playJump(device, 0.1, 0.0005);
+        std::vector<double> delays;
+        double key = 1.0;
+        for (int jump = 0; jump < 12; ++jump) {
+            key += 0.3 + 0.0008 * jump;  // the keys at every phase of the device's period
+            if (c.reopened) {
+                key += 1.5;
+                device.runUntil(key - 1.2);
+                stream.clear();  // closed after a second of silence ...
+                // ... and opened again by the key, its first callback up to a period later
+                device.start(key, 0.0009 * (jump % 12));
+            }
+            const std::size_t from = device.samples.size();
+            playJump(device, key, 0.001);
+            const auto stretches = heardStretches(device.samples, from);
+            ASSERT_EQ(stretches.size(), 1u) << "jump " << jump;
+            const std::size_t length = stretches[0].second - stretches[0].first;
+            EXPECT_NEAR(static_cast<double>(length), 4 * 0.5 * 65536.0 / 1193182.0 * kRateHz,
+                        kRamp + 2);
+            delays.push_back(device.playedSeconds[stretches[0].first] - key);
+        }
+        const auto [least, most] = std::minmax_element(delays.begin(), delays.end());
+        EXPECT_LE(*most - *least, 0.0003);
+        if (c.burst == 1) {
+            // One period, which the device may have just taken, and the room for waking late;
+            // on the slow device what it fell behind over the last tenth of a second.
+            EXPECT_LE(*most, 0.0101 + ToneStream::kWakeSlackSeconds + 0.1 * c.slowness + 0.0001);
+        }
+    }
+}
