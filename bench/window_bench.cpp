@@ -1,6 +1,8 @@
 // How the window backend keeps its promises on a real display: idle CPU, tone timing and the
 // time from a key to the picture that shows it. Run it under a display (tools/run-benchmarks
 // starts one); audio goes to SDL's dummy driver, so the figures do not depend on a sound card.
+// WINDOW_BENCH_ONLY=backend,sessions,splits,game (any of them) measures only those parts: the
+// backend in this process, or the programs from outside.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -303,19 +305,28 @@ void pressKey(Display* display, char key) {
 }
 
 // The program's audio device as this bench hears it: SDL's disk driver writes the samples into
-// a pipe, paced by the driver's own sleep of a buffer's length in whole milliseconds, and every
-// sample is kept with the time it was handed to the device (its chunk's arrival, less the
-// samples after it). A silence in the samples is a silence for the listener whatever the pace.
+// a pipe. Paced, as the driver paces itself (a sleep of a buffer's length in whole
+// milliseconds), every sample is kept with the time it was handed to the device (its chunk's
+// arrival, less the samples after it). Strict, as real hardware plays: the driver does not
+// sleep, and this reader plays one period of 10 ms every 10 ms on the dot from a buffer of two
+// periods, filled from the pipe; what is not there in time is heard as silence. The pipe (a
+// page) and the driver's stdio buffer (a page, written whole) hold more: such a device renders
+// some 40 to 60 ms ahead. A silence in the samples is a silence for the listener whatever the
+// pace.
 class SoundCapture {
   public:
     static constexpr double kRateHz = 48000.0;
+    static constexpr std::size_t kPeriodSamples = 480;
 
-    explicit SoundCapture(std::string path) : path_(std::move(path)) {
+    explicit SoundCapture(std::string path, bool strict = false)
+        : path_(std::move(path)), strict_(strict) {
         unlink(path_.c_str());
         mkfifo(path_.c_str(), 0600);
         // Read and write, so the pipe never reports an end while the device is closed.
         fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK);
-        reader_ = std::thread([this] { run(); });
+        // The smallest pipe, a page.
+        if (strict_) fcntl(fd_, F_SETPIPE_SZ, 4096);
+        reader_ = std::thread([this] { strict_ ? runStrict() : run(); });
     }
     SoundCapture(const SoundCapture&) = delete;
     SoundCapture& operator=(const SoundCapture&) = delete;
@@ -326,6 +337,8 @@ class SoundCapture {
         unlink(path_.c_str());
     }
     const std::string& path() const { return path_; }
+    // What SDL_DISKAUDIODELAY the program's driver takes: none for a strict device.
+    const char* diskDelay(const char* paced) const { return strict_ ? "0" : paced; }
 
     // Audible stretches, in samples of the stream as played, split at silences of at least
     // `gapSamples` samples of zero.
@@ -374,7 +387,37 @@ class SoundCapture {
             }
         }
     }
+    void runStrict() {
+        std::vector<float> queued;  // the two periods of the device's buffer
+        std::vector<float> period(kPeriodSamples);
+        const auto periodLength = std::chrono::microseconds(10000);
+        auto due = std::chrono::steady_clock::now();
+        while (!stop_) {
+            std::this_thread::sleep_until(due);
+            const double now = wallSeconds();
+            // The buffer is filled up to two periods from what the driver wrote, then one period
+            // is played: all of it that is there, silence for the rest.
+            const std::size_t room = 2 * kPeriodSamples - queued.size();
+            std::vector<float> taken(room);
+            const ssize_t got = read(fd_, taken.data(), room * sizeof(float));
+            if (got > 0) {
+                queued.insert(queued.end(), taken.begin(),
+                              taken.begin() + got / static_cast<ssize_t>(sizeof(float)));
+            }
+            const std::size_t count = std::min(queued.size(), kPeriodSamples);
+            std::fill(period.begin(), period.end(), 0.0f);
+            std::copy_n(queued.begin(), count, period.begin());
+            queued.erase(queued.begin(), queued.begin() + static_cast<std::ptrdiff_t>(count));
+            const std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < period.size(); ++i) {
+                times_.push_back(now + static_cast<double>(i) / kRateHz);
+                samples_.push_back(period[i]);
+            }
+            due += periodLength;
+        }
+    }
     std::string path_;
+    bool strict_;
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
@@ -678,11 +721,11 @@ struct GameFigures {
 // 11 ms (3 % slow, which opens no gap); 480 samples take exactly the default 10 ms.
 GameFigures winningGame(const std::string& program, int scale, bool before,
                         const std::string& recordingPath,
-                        const std::vector<IntendedStretch>& intended) {
+                        const std::vector<IntendedStretch>& intended, bool strict) {
     GameFigures figures;
-    SoundCapture sound("/tmp/window_bench_sound_" + std::to_string(getpid()));
+    SoundCapture sound("/tmp/window_bench_sound_" + std::to_string(getpid()), strict);
     Running run = launch(program, {"--scale", std::to_string(scale), "--play", recordingPath},
-                         sound.path(), before ? "11" : nullptr);
+                         sound.path(), sound.diskDelay(before ? "11" : nullptr));
     constexpr std::size_t kGapSamples = 48;  // 1 ms of complete silence
     double intendedSeconds = 0.0;
     for (const IntendedStretch& stretch : intended) intendedSeconds += stretch.seconds;
@@ -739,6 +782,82 @@ GameFigures winningGame(const std::string& program, int scale, bool before,
     return figures;
 }
 
+// Jumps in room 1 after 1 s, 2 s and 30 s of silence (the device closed after the first
+// second and opened again by the key), then the walk to room 2 and 45 s of its lightning, all
+// on the strict device. Each jump and each lightning's crackle is one stretch of some 110 ms; a
+// split cuts one into pieces shorter than that, a short silence apart.
+struct SplitFigures {
+    int jumps = -1;       // stretches heard before the walk to room 2
+    int lightnings = -1;  // stretches heard in room 2
+    int splits = -1;
+};
+
+SplitFigures splitsAfterSilence(const std::string& program) {
+    constexpr long kPollsPerSecond = 2500;  // the game's idle pass is 0.4 ms
+    const std::string path = "/tmp/window_bench_splits_" + std::to_string(getpid()) + ".rec";
+    {
+        std::ofstream recording(path);
+        recording << "# morvax key recording\n+0 xxxx-\n";
+        bool right = true;
+        for (const long seconds : {1L, 1L, 1L, 1L, 2L, 2L, 2L, 2L, 30L}) {
+            recording << "+" << seconds * kPollsPerSecond << (right ? " q\n" : " a\n");
+            right = !right;
+        }
+        // Back at column 2 after an odd number of jumps right: one jump left first.
+        recording << "+" << kPollsPerSecond << " a\n";
+        recording << "+" << kPollsPerSecond
+                  << " ppppppppppppqppppqpppppppppppppppqpppppppppppppppppppppppqqpppp\n";
+    }
+    SplitFigures figures;
+    SoundCapture sound("/tmp/window_bench_sound_" + std::to_string(getpid()), true);
+    Running run = launch(program, {"--scale", "1", "--play", path}, sound.path(), "0");
+    // The intro and title, 4 + 8 + 30 + 2 s of jumps, the walk, 45 s in room 2.
+    sleepSeconds(3.0 + 44.0 + 1.0 + 45.0);
+    finish(run);
+    std::filesystem::remove(path);
+    constexpr std::size_t kGapSamples = 48;  // 1 ms of complete silence
+    const auto heard = sound.stretches(kGapSamples);
+    if (heard.empty()) return figures;
+    constexpr double kUnitSeconds = 0.1;       // a jump or a crackle is 110 ms
+    constexpr double kSplitGapSeconds = 0.06;  // longer than any gap such a split leaves
+    const auto seconds = [](std::size_t samples) {
+        return static_cast<double>(samples) / SoundCapture::kRateHz;
+    };
+    figures.jumps = 0;
+    figures.lightnings = 0;
+    figures.splits = 0;
+    // Pieces a short silence apart, one of them shorter than a jump, are one split sound.
+    std::vector<SoundCapture::Stretch> sounds;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (i > 0 && seconds(heard[i].start - heard[i - 1].end) < kSplitGapSeconds &&
+            (seconds(heard[i].end - heard[i].start) < kUnitSeconds ||
+             seconds(heard[i - 1].end - heard[i - 1].start) < kUnitSeconds)) {
+            ++figures.splits;
+            sounds.back().end = heard[i].end;
+            continue;
+        }
+        sounds.push_back(heard[i]);
+    }
+    // The first ten are the jumps; the walk through room 1 follows a second after the last
+    // (its jumps join on), and the lightning comes once room 2 is there.
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        if (i < 10) {
+            ++figures.jumps;
+        } else if (sounds[i].startSeconds - sounds[9].startSeconds > 3.0) {
+            ++figures.lightnings;
+        }
+    }
+    return figures;
+}
+
+// True when WINDOW_BENCH_ONLY is unset or names `part`.
+bool wanted(const std::string& part) {
+    const char* only = std::getenv("WINDOW_BENCH_ONLY");
+    if (only == nullptr || *only == '\0') return true;
+    const std::string list = std::string(",") + only + ",";
+    return list.find("," + part + ",") != std::string::npos;
+}
+
 std::string figure(double value, const char* format) {
     if (value < 0.0) return "-";
     char text[32];
@@ -771,6 +890,7 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
         return std::pair{then, now};
     };
     for (const BenchSize& size : kBenchSizes) {
+        if (!wanted("sessions")) break;
         const bool idle = size.scale == 2 && size.width == 0;
         const auto [then, now] = both(
             [&](const std::string& dir, bool) { return gameSession(dir + "/morvax", size, idle); });
@@ -799,18 +919,29 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
             return std::string(text);
         };
         row("key to frame, ms median/p90/max (keys)", frames(then), frames(now), "<= 5");
-        row("key to sound, ms median, device open", figure(median(then.keyToSoundOpenMs), "%.1f"),
-            figure(median(now.keyToSoundOpenMs), "%.1f"), "<= 25");
-        row("key to sound, ms median, after 1.6 s quiet",
-            figure(median(then.keyToSoundClosedMs), "%.1f"),
-            figure(median(now.keyToSoundClosedMs), "%.1f"), "<= 25");
+        const auto medianAndMost = [](const std::vector<double>& ms) {
+            if (ms.empty()) return std::string("-");
+            char text[48];
+            std::snprintf(text, sizeof text, "%.1f/%.1f", median(ms),
+                          *std::max_element(ms.begin(), ms.end()));
+            return std::string(text);
+        };
+        row("key to sound, ms median/max, device open", medianAndMost(then.keyToSoundOpenMs),
+            medianAndMost(now.keyToSoundOpenMs), "<= 12/15");
+        row("key to sound, ms median/max, after 1.6 s quiet",
+            medianAndMost(then.keyToSoundClosedMs), medianAndMost(now.keyToSoundClosedMs),
+            "<= 12/15");
         row("peak resident memory, MB", figure(then.peakMb, "%.1f"), figure(now.peakMb, "%.1f"),
             "<= 30");
-        met = met && median(now.keyToFrameMs) <= 5.0 && median(now.keyToSoundOpenMs) <= 25.0 &&
-              now.peakMb <= 30.0;
+        const auto soundMet = [](const std::vector<double>& ms) {
+            return !ms.empty() && median(ms) <= 12.0 &&
+                   *std::max_element(ms.begin(), ms.end()) <= 15.0;
+        };
+        met = met && median(now.keyToFrameMs) <= 5.0 && soundMet(now.keyToSoundOpenMs) &&
+              soundMet(now.keyToSoundClosedMs) && now.peakMb <= 30.0;
         if (size.scale == 2 && size.width == 0) met = met && now.firstPictureMs <= 60.0;
     }
-    {
+    if (wanted("sessions")) {
         const auto [then, now] =
             both([&](const std::string& dir, bool) { return noticeIdle(dir + "/lesen"); });
         std::printf(" lesen, scale 2\n");
@@ -821,9 +952,22 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
     const std::vector<IntendedStretch> intended = intendedStretches(recording);
     std::size_t runs = 0;
     for (const IntendedStretch& stretch : intended) runs += stretch.afterPolls ? 1 : 0;
+    if (wanted("splits")) {
+        const auto [then, now] =
+            both([&](const std::string& dir, bool) { return splitsAfterSilence(dir + "/morvax"); });
+        std::printf(
+            " a strict 48 kHz device, two periods queued: jumps after 1, 2 and 30 s of "
+            "silence, room 2's lightning\n");
+        row("jumps heard (of 10)", figure(then.jumps, "%.0f"), figure(now.jumps, "%.0f"), "10");
+        row("lightnings heard", figure(then.lightnings, "%.0f"), figure(now.lightnings, "%.0f"),
+            "");
+        row("tones split by a gap", figure(then.splits, "%.0f"), figure(now.splits, "%.0f"), "0");
+        met = met && now.splits == 0 && now.jumps == 10;
+    }
     for (const int scale : {1, 4}) {
+        if (!wanted("game")) break;
         const auto [then, now] = both([&](const std::string& dir, bool before) {
-            return winningGame(dir + "/morvax", scale, before, recording, intended);
+            return winningGame(dir + "/morvax", scale, before, recording, intended, false);
         });
         std::printf(" the winning game at scale %d (%zu tone runs, %zu stretches)\n", scale, runs,
                     intended.size());
@@ -838,6 +982,15 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
         row("peak resident memory, MB", figure(then.peakMb, "%.1f"), figure(now.peakMb, "%.1f"),
             "<= 30");
         met = met && now.cpuPercent <= 5.0 && now.gaps == 0 && now.boundarySilences == 0;
+        const auto [strictThen, strictNow] = both([&](const std::string& dir, bool before) {
+            return winningGame(dir + "/morvax", scale, before, recording, intended, true);
+        });
+        row("on a strict 48 kHz device: gaps in a run", figure(strictThen.gaps, "%.0f"),
+            figure(strictNow.gaps, "%.0f"), "0");
+        row("on a strict 48 kHz device: gaps where runs join",
+            figure(strictThen.boundarySilences, "%.0f"), figure(strictNow.boundarySilences, "%.0f"),
+            "0");
+        met = met && strictNow.gaps == 0 && strictNow.boundarySilences == 0;
     }
     return met;
 }
@@ -848,7 +1001,7 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     bool met = true;
-    {
+    if (wanted("backend")) {
         std::string error;
         const std::unique_ptr<Backend> backend = openWindowBackend(
             {.programName = "window_bench", .title = "window_bench", .scale = 2}, error);
@@ -861,6 +1014,7 @@ int main(int argc, char** argv) {
         met = keyToFrame(*backend) && met;
     }
     for (const BenchSize& size : kBenchSizes) {
+        if (!wanted("backend")) break;
         std::string error;
         std::unique_ptr<Backend> backend;
         // SDL, started again right after it was shut down, now and then finds no display yet.
