@@ -357,7 +357,11 @@ std::string Console::pollKey() {
     // they keep their grid instead: a wait wakes a little late every time, and starting again
     // from then would slow the pass rate by that much.
     const bool keepGrid = onPollGrid_ && now - pollDeadline_ < kPollBatchSeconds;
-    if (pollDeadline_ < now && !keepGrid) pollDeadline_ = now + carriedSeconds_;
+    // A key typed ahead, while the program was busy, is this poll's at once, as the headless
+    // clock gives it: the passes carried from the batch it did not end are dropped.
+    const bool typedAhead = !keys_.empty() && !scriptPending();
+    if (pollDeadline_ < now && !keepGrid)
+        pollDeadline_ = now + (typedAhead ? 0.0 : carriedSeconds_);
     carriedSeconds_ = 0.0;
     onPollGrid_ = true;
     pollDeadline_ += settings_.pollIntervalSeconds;
@@ -464,7 +468,10 @@ void Console::soundTone(double frequencyHz, double durationSeconds) {
 
 void Console::playTone(double frequencyHz, double durationTicks) {
     if (stopped_) return;
-    trace("tone " + std::to_string(roundToInt(frequencyHz)) + " " + formatTick(durationTicks));
+    // Formatted only for a trace: a run of short tones calls this thousands of times a second.
+    if (traceSink_) {
+        trace("tone " + std::to_string(roundToInt(frequencyHz)) + " " + formatTick(durationTicks));
+    }
     presentIfChanged();
     soundTone(soundingFrequencyHz(frequencyHz), durationTicks * kTickSeconds);
 }
