@@ -55,9 +55,57 @@ SDL_Surface* WindowPicture::surface() {
     return current;
 }
 
-PixelRect WindowPicture::changedRect(const Framebuffer& screen, int background) const {
+namespace {
+
+// Adds `rect` to `change`: below the rectangle it continues straight down it lengthens that
+// one, and with no room left it is joined to the last.
+void addRect(WindowPicture::Change& change, PixelRect rect) {
+    for (int i = change.count - 1; i >= 0; --i) {
+        PixelRect& above = change.rects[static_cast<std::size_t>(i)];
+        if (above.y + above.height < rect.y) break;
+        if (above.x == rect.x && above.width == rect.width && above.y + above.height == rect.y) {
+            above.height += rect.height;
+            return;
+        }
+    }
+    if (change.count == WindowPicture::kMostRects) {
+        PixelRect& last = change.rects[static_cast<std::size_t>(change.count - 1)];
+        const int right = std::max(last.x + last.width, rect.x + rect.width);
+        const int bottom = std::max(last.y + last.height, rect.y + rect.height);
+        last.x = std::min(last.x, rect.x);
+        last.y = std::min(last.y, rect.y);
+        last.width = right - last.x;
+        last.height = bottom - last.y;
+        return;
+    }
+    change.rects[static_cast<std::size_t>(change.count++)] = rect;
+}
+
+void setBounds(WindowPicture::Change& change) {
+    int left = kScreenWidth;
+    int top = kScreenHeight;
+    int right = 0;
+    int bottom = 0;
+    for (int i = 0; i < change.count; ++i) {
+        const PixelRect& rect = change.rects[static_cast<std::size_t>(i)];
+        left = std::min(left, rect.x);
+        top = std::min(top, rect.y);
+        right = std::max(right, rect.x + rect.width);
+        bottom = std::max(bottom, rect.y + rect.height);
+    }
+    change.bounds =
+        change.count == 0 ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+WindowPicture::Change WindowPicture::changed(const Framebuffer& screen, int background) const {
+    Change change;
     if (wholeWindow_ || background != shownBackground_) {
-        return {0, 0, kScreenWidth, kScreenHeight};
+        change.rects[0] = {0, 0, kScreenWidth, kScreenHeight};
+        change.count = 1;
+        setBounds(change);
+        return change;
     }
     if (wholeRowsFrom_ >= 0) {
         // The rest of a whole draw, and whatever changed above it since.
@@ -69,57 +117,98 @@ PixelRect WindowPicture::changedRect(const Framebuffer& screen, int background) 
                 break;
             }
         }
-        return {0, top, kScreenWidth, kScreenHeight - top};
+        change.rects[0] = {0, top, kScreenWidth, kScreenHeight - top};
+        change.count = 1;
+        setBounds(change);
+        return change;
     }
-    int top = kScreenHeight;
-    int bottom = -1;
-    int left = kScreenWidth;
-    int right = -1;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-        const std::uint8_t* was = &shown_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-        if (std::memcmp(now, was, kScreenWidth) == 0) continue;
-        top = std::min(top, y);
-        bottom = y;
-        int first = 0;
-        while (now[first] == was[first]) ++first;
-        int last = kScreenWidth - 1;
-        while (now[last] == was[last]) --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
+    // Cell by cell (8 pixels across, 14 down): each band of cells gives the runs of its cells
+    // that changed, as high as the rows that changed in it.
+    constexpr int kColumns = kScreenWidth / kCellWidth;
+    for (int bandTop = 0; bandTop < kScreenHeight; bandTop += kCellHeight) {
+        std::array<bool, kColumns> cells{};
+        int top = -1;
+        int bottom = -1;
+        for (int y = bandTop; y < std::min(bandTop + kCellHeight, kScreenHeight); ++y) {
+            const std::uint8_t* now = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
+            const std::uint8_t* was = &shown_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
+            if (std::memcmp(now, was, kScreenWidth) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            for (int cell = 0; cell < kColumns; ++cell) {
+                if (!cells[static_cast<std::size_t>(cell)] &&
+                    std::memcmp(now + cell * kCellWidth, was + cell * kCellWidth, kCellWidth) !=
+                        0) {
+                    cells[static_cast<std::size_t>(cell)] = true;
+                }
+            }
+        }
+        if (top < 0) continue;
+        for (int cell = 0; cell < kColumns;) {
+            if (!cells[static_cast<std::size_t>(cell)]) {
+                ++cell;
+                continue;
+            }
+            int end = cell;
+            while (end < kColumns && cells[static_cast<std::size_t>(end)]) ++end;
+            addRect(change, {cell * kCellWidth, top, (end - cell) * kCellWidth, bottom - top + 1});
+            cell = end;
+        }
     }
-    if (bottom < 0) return {};
-    return {left, top, right - left + 1, bottom - top + 1};
+    setBounds(change);
+    return change;
+}
+
+double WindowPicture::estimatedSeconds(const Change& change, const PixelRect& place) const {
+    double pixels = 0.0;
+    for (int i = 0; i < change.count; ++i) {
+        pixels += scaledPixels(change.rects[static_cast<std::size_t>(i)], place);
+    }
+    return fixedSeconds_ + pixels * secondsPerPixel_;
 }
 
 double WindowPicture::estimatedSeconds(const Framebuffer& screen, int background) {
     SDL_Surface* target = surface();
     if (target == nullptr) return 0.0;
-    const PixelRect changed = changedRect(screen, background);
-    if (changed.empty()) return resendAll_ ? fixedSeconds_ : 0.0;
-    const PixelRect place = pictureRect(target->w, target->h);
-    return fixedSeconds_ + scaledPixels(changed, place) * secondsPerPixel_;
+    const Change change = changed(screen, background);
+    if (change.empty()) return resendAll_ ? fixedSeconds_ : 0.0;
+    return estimatedSeconds(change, pictureRect(target->w, target->h));
 }
 
 WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int background,
                                          double budgetSeconds) {
     SDL_Surface* target = surface();
     if (target == nullptr) return Drawn::Nothing;
-    PixelRect changed = changedRect(screen, background);
-    if (changed.empty() && !resendAll_) return Drawn::Nothing;
+    Change change = changed(screen, background);
+    if (change.empty() && !resendAll_) return Drawn::Nothing;
     const Uint64 startCounter = SDL_GetPerformanceCounter();
     const PixelRect place = pictureRect(target->w, target->h);
     if (place.empty()) return Drawn::Nothing;
     // Only the rows that fit the time given, from the top; the next draw takes the rest.
     const bool whole = wholeWindow_ || background != shownBackground_ || wholeRowsFrom_ >= 0;
     bool part = false;
-    if (!changed.empty() && budgetSeconds < estimatedSeconds(screen, background)) {
-        const double rowSeconds = scaledPixels({0, 0, changed.width, 1}, place) * secondsPerPixel_;
+    int cutRow = kScreenHeight;  // rows from here down are left for the next draw
+    if (!change.empty() && budgetSeconds < estimatedSeconds(change, place)) {
+        double rowPixels = 0.0;
+        for (int i = 0; i < change.count; ++i) {
+            rowPixels +=
+                scaledPixels({0, 0, change.rects[static_cast<std::size_t>(i)].width, 1}, place);
+        }
+        // As if every rectangle spanned every row of the change: a part is never too large.
+        const double rowSeconds = rowPixels * secondsPerPixel_;
         const int rows = std::max(kSmallestPartRows,
                                   static_cast<int>((budgetSeconds - fixedSeconds_) / rowSeconds));
-        if (rows < changed.height) {
-            changed.height = rows;
+        if (rows < change.bounds.height) {
+            cutRow = change.bounds.y + rows;
             part = true;
+            int kept = 0;
+            for (int i = 0; i < change.count; ++i) {
+                PixelRect rect = change.rects[static_cast<std::size_t>(i)];
+                if (rect.y >= cutRow) continue;
+                rect.height = std::min(rect.height, cutRow - rect.y);
+                change.rects[static_cast<std::size_t>(kept++)] = rect;
+            }
+            change.count = kept;
         }
     }
 
@@ -143,62 +232,78 @@ WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int backgrou
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
         }
     }
-    const PixelRect region = scaler_.outputRectOf(place.width, place.height, changed);
-    if (!region.empty() && takesScaledPixels(*target->format)) {
-        const auto pitchPixels = static_cast<std::size_t>(target->pitch) / 4;
-        auto* origin = static_cast<std::uint32_t*>(target->pixels) +
-                       static_cast<std::size_t>(place.y + region.y) * pitchPixels +
-                       static_cast<std::size_t>(place.x + region.x);
-        scaler_.scaleRegion(screen, colours, place.width, place.height, region,
-                            std::span(origin, pitchPixels * (region.height - 1) + region.width),
-                            pitchPixels);
-    } else if (!region.empty()) {
+    std::array<SDL_Rect, kMostRects> sent{};
+    int sentCount = 0;
+    const bool direct = takesScaledPixels(*target->format);
+    for (int i = 0; i < change.count; ++i) {
+        const PixelRect region = scaler_.outputRectOf(place.width, place.height,
+                                                      change.rects[static_cast<std::size_t>(i)]);
+        if (region.empty()) continue;
+        sent[static_cast<std::size_t>(sentCount++)] =
+            sdlRect({place.x + region.x, place.y + region.y, region.width, region.height});
+        if (direct) {
+            const auto pitchPixels = static_cast<std::size_t>(target->pitch) / 4;
+            auto* origin = static_cast<std::uint32_t*>(target->pixels) +
+                           static_cast<std::size_t>(place.y + region.y) * pitchPixels +
+                           static_cast<std::size_t>(place.x + region.x);
+            scaler_.scaleRegion(screen, colours, place.width, place.height, region,
+                                std::span(origin, pitchPixels * (region.height - 1) + region.width),
+                                pitchPixels);
+            continue;
+        }
         // Any other pixel layout: scaled in the usual one, converted on the way in.
         SDL_Surface* staging = SDL_CreateRGBSurfaceWithFormat(0, region.width, region.height, 32,
                                                               SDL_PIXELFORMAT_XRGB8888);
-        if (staging != nullptr) {
-            for (int index = 0; index < 16; ++index) {
-                const Rgb rgb = displayedColour(index, background);
-                colours[static_cast<std::size_t>(index)] =
-                    SDL_MapRGBA(staging->format, rgb.r, rgb.g, rgb.b, 255);
-            }
-            const auto pitchPixels = static_cast<std::size_t>(staging->pitch) / 4;
-            scaler_.scaleRegion(screen, colours, place.width, place.height, region,
-                                std::span(static_cast<std::uint32_t*>(staging->pixels),
-                                          pitchPixels * (region.height - 1) + region.width),
-                                pitchPixels);
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            SDL_Rect into{place.x + region.x, place.y + region.y, region.width, region.height};
-            SDL_BlitSurface(staging, nullptr, target, &into);
-            SDL_FreeSurface(staging);
-            if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        if (staging == nullptr) continue;
+        std::array<std::uint32_t, 16> stagingColours{};
+        for (int index = 0; index < 16; ++index) {
+            const Rgb rgb = displayedColour(index, background);
+            stagingColours[static_cast<std::size_t>(index)] =
+                SDL_MapRGBA(staging->format, rgb.r, rgb.g, rgb.b, 255);
         }
+        const auto pitchPixels = static_cast<std::size_t>(staging->pitch) / 4;
+        scaler_.scaleRegion(screen, stagingColours, place.width, place.height, region,
+                            std::span(static_cast<std::uint32_t*>(staging->pixels),
+                                      pitchPixels * (region.height - 1) + region.width),
+                            pitchPixels);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        SDL_Rect into = sent[static_cast<std::size_t>(sentCount - 1)];
+        SDL_BlitSurface(staging, nullptr, target, &into);
+        SDL_FreeSurface(staging);
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     if (wholeWindow_ || resendAll_) {
         SDL_UpdateWindowSurface(window_);
-    } else if (!region.empty()) {
-        const SDL_Rect sent =
-            sdlRect({place.x + region.x, place.y + region.y, region.width, region.height});
-        SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+    } else if (sentCount > 0) {
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), sentCount);
     }
-    for (int y = changed.y; y < changed.y + changed.height; ++y) {
-        const std::size_t from = static_cast<std::size_t>(y) * kScreenWidth;
-        std::memcpy(&shown_.pixels[from], &screen.pixels[from], kScreenWidth);
+    // What the window shows now: every changed pixel above the cut (the rest of those rows
+    // did not change).
+    if (!change.empty()) {
+        const int from = change.bounds.y;
+        const int to = std::min(change.bounds.y + change.bounds.height, cutRow);
+        for (int y = from; y < to; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+            std::memcpy(&shown_.pixels[at], &screen.pixels[at], kScreenWidth);
+        }
     }
     shownBackground_ = background;
     wholeWindow_ = false;
     resendAll_ = false;
     if (part && whole) {
-        wholeRowsFrom_ = changed.y + changed.height;
+        wholeRowsFrom_ = cutRow;
     } else if (!part) {
         wholeRowsFrom_ = -1;
     }
 
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - startCounter) /
                            static_cast<double>(SDL_GetPerformanceFrequency());
-    const double pixels = scaledPixels(changed, place);
+    double pixels = 0.0;
+    for (int i = 0; i < change.count; ++i) {
+        pixels += scaledPixels(change.rects[static_cast<std::size_t>(i)], place);
+    }
     // Small draws show the fixed part, large ones the part per pixel; both follow the machine.
     if (pixels < 20000.0) {
         fixedSeconds_ = 0.8 * fixedSeconds_ + 0.2 * seconds;

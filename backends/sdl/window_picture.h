@@ -12,8 +12,8 @@ struct SDL_Surface;
 
 // The screen as the window shows it, scaled to 4:3 and letterboxed in black, drawn straight
 // into the window's own pixels. It keeps a copy of what the window shows, so a new picture
-// costs only the rows and columns that changed: those are scaled again and only their place
-// is sent to the display.
+// costs only the cells that changed: a few rectangles of them (the outline of a box is its
+// four sides, not the screen) are scaled again and only their places sent to the display.
 class WindowPicture {
   public:
     explicit WindowPicture(SDL_Window* window) : window_(window) {}
@@ -36,10 +36,21 @@ class WindowPicture {
     Drawn draw(const Framebuffer& screen, int background,
                double budgetSeconds = std::numeric_limits<double>::infinity());
 
+    // The most rectangles a change is kept as; more are joined.
+    static constexpr int kMostRects = 24;
+    // The screen pixels that differ from what the window shows, in rectangles ordered from
+    // the top, all of them when the window needs a whole picture.
+    struct Change {
+        std::array<PixelRect, kMostRects> rects{};
+        int count = 0;
+        PixelRect bounds;  // around them all
+        bool empty() const { return count == 0; }
+    };
+    Change changed(const Framebuffer& screen, int background) const;
+
   private:
-    // The screen pixels that differ from what the window shows, all of them when the window
-    // needs a whole picture.
-    PixelRect changedRect(const Framebuffer& screen, int background) const;
+    // The cost of drawing `change` in the picture's place `place`.
+    double estimatedSeconds(const Change& change, const PixelRect& place) const;
     // The window's surface, noticing when the window made a new one.
     SDL_Surface* surface();
 

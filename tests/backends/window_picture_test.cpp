@@ -1,5 +1,6 @@
 // The window's picture drawn in parts: a large change given too little time is shown from the
-// top down over several draws, which together leave the window as one whole draw does.
+// top down over several draws, which together leave the window as one whole draw does; and
+// drawn change by change, only the cells that changed, it ends as one whole draw of the last.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -90,6 +91,86 @@ TEST_F(WindowPictureParts, ALargeChangeIsDrawnFromTheTopInPartsThatAddUpToTheWho
     // A small change within the time given is drawn whole at once.
     after.pixels[10] = 14;
     EXPECT_EQ(parts.draw(after, 1, 0.5), WindowPicture::Drawn::Whole);
+}
+
+// Each case draws a run of changes one after the other, some in parts, into one window and
+// only the last picture into the other: the pixels must be the same, while the change kept is
+// the few rectangles that changed (a box's outline is its sides, not the screen).
+TEST_F(WindowPictureParts, ChangesDrawnOneByOneLeaveTheWholeLastPicture) {
+    struct Case {
+        const char* name;
+        void (*change)(Framebuffer& screen, int step);
+        int mostFirstArea;  // the most screen pixels the first change may be kept as
+    };
+    const auto box = [](Framebuffer& screen, int x1, int y1, int x2, int y2, std::uint8_t c) {
+        for (int x = x1; x <= x2; ++x) {
+            screen.pixels[static_cast<std::size_t>(y1) * kScreenWidth + x] = c;
+            screen.pixels[static_cast<std::size_t>(y2) * kScreenWidth + x] = c;
+        }
+        for (int y = y1; y <= y2; ++y) {
+            screen.pixels[static_cast<std::size_t>(y) * kScreenWidth + x1] = c;
+            screen.pixels[static_cast<std::size_t>(y) * kScreenWidth + x2] = c;
+        }
+    };
+    static const auto kBox = box;
+    const Case cases[] = {
+        {"box outlines, as the title's frame builds up",
+         [](Framebuffer& screen, int step) {
+             kBox(screen, 1 + step, 1 + step, 629 - step, 299 - step,
+                  static_cast<std::uint8_t>(1 + step % 15));
+         },
+         kScreenWidth * kScreenHeight / 8},
+        {"pixels scattered wider than the rectangles kept",
+         [](Framebuffer& screen, int step) {
+             for (int i = 0; i < 60; ++i) {
+                 const int x = (i * 97 + step * 31) % kScreenWidth;
+                 const int y = (i * 53 + step * 17) % kScreenHeight;
+                 screen.pixels[static_cast<std::size_t>(y) * kScreenWidth + x] =
+                     static_cast<std::uint8_t>((i + step) % 16);
+             }
+         },
+         kScreenWidth * kScreenHeight},
+        {"a cell moving along a row, a step a draw",
+         [](Framebuffer& screen, int step) {
+             for (int y = 294; y < 308; ++y) {
+                 for (int x = 0; x < kScreenWidth; ++x) {
+                     const bool lit = x / 8 == 10 + step && (x + y) % 3 == 0;
+                     screen.pixels[static_cast<std::size_t>(y) * kScreenWidth + x] =
+                         lit ? std::uint8_t{15} : std::uint8_t{0};
+                 }
+             }
+         },
+         3 * kCellWidth * kCellHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPicture steps(windows_[0]);
+        WindowPicture last(windows_[1]);
+        Framebuffer screen{};
+        ASSERT_EQ(steps.draw(screen, 0), WindowPicture::Drawn::Whole);
+        for (int step = 0; step < 15; ++step) {
+            c.change(screen, step);
+            if (step == 0) {
+                const WindowPicture::Change change = steps.changed(screen, 0);
+                int area = 0;
+                for (int i = 0; i < change.count; ++i) {
+                    area += change.rects[static_cast<std::size_t>(i)].width *
+                            change.rects[static_cast<std::size_t>(i)].height;
+                }
+                EXPECT_LE(area, c.mostFirstArea);
+            }
+            // Every third change drawn in parts, as when a tone is due.
+            if (step % 3 == 2) {
+                while (steps.draw(screen, 0, 0.0) == WindowPicture::Drawn::Part) {
+                }
+            } else {
+                ASSERT_EQ(steps.draw(screen, 0), WindowPicture::Drawn::Whole);
+            }
+        }
+        ASSERT_EQ(last.draw(screen, 0), WindowPicture::Drawn::Whole);
+        EXPECT_TRUE(pixelsOf(windows_[0]) == pixelsOf(windows_[1]));
+        EXPECT_EQ(steps.draw(screen, 0), WindowPicture::Drawn::Nothing);
+    }
 }
 
 }  // namespace
