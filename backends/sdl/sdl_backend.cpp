@@ -30,6 +30,7 @@
 #include "backends/sdl/sdl_probe.h"
 #include "backends/sdl/sdl_speaker.h"
 #include "backends/sdl/sdl_x11.h"
+#include "backends/sdl/system_wait.h"
 #include "backends/sdl/window_fullscreen.h"
 #include "backends/sdl/window_keys.h"
 #include "backends/sdl/window_picture.h"
@@ -393,6 +394,8 @@ void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
     timeoutMs = std::max(0, timeoutMs);
     if (xConnectionFd_ >= 0) {
         pumpPending_ = waitForX11Input(xConnectionFd_, timeoutMs);  // input, or a signal
+    } else if (const std::optional<bool> input = waitForSystemInput(timeoutMs)) {
+        pumpPending_ = *input;
     } else if (SDL_Event event; SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
         handleEvent(event, keys);
         pumpPending_ = true;
