@@ -199,7 +199,8 @@ Made remade(const std::string& text, const Document& document) {
         const std::size_t endAt = text.find(end);
         if (beginAt == std::string::npos || endAt == std::string::npos || endAt < beginAt ||
             text.find('\n', beginAt) > endAt) {
-            made.broken.push_back("no block from a line " + begin + " to a line " + end);
+            made.broken.push_back("no block from a line " + begin);
+            made.broken.back() += " to a line " + end;
             continue;
         }
         blocks.push_back({text.find('\n', beginAt) + 1, text.rfind('\n', endAt) + 1, name});

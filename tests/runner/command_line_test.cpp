@@ -317,7 +317,7 @@ TEST(CommandLine, EveryOptionOfTheTableIsTakenAndInTheHelp) {
             const std::string_view value = option.value.substr(0, option.value.find('|'));
             if (!option.value.empty()) args.push_back(value == option.value ? "1" : value);
             if (option.place == OptionPlace::Headless && name != "--headless") {
-                args.push_back("--headless");
+                args.emplace_back("--headless");
             }
             // Taken: at most a fault of its combination ("--at needs --continue").
             const Result<CommandLine> parsed = parse(args);
