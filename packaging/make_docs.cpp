@@ -1,22 +1,25 @@
-// Writes the programs' tables of options, window keys and exit codes into the texts that tell
-// them: the README, the manual pages and the Windows edition's README.txt. In each, a block
-// between a line holding <<NAME>> and a line holding <</NAME>> is made from the table NAME
-// ("options", "window keys", "exit codes"); the rest of the file is written by hand.
+// Writes the programs' tables of options, keys and exit codes into the texts that tell them:
+// the README, the manual pages and the Windows edition's README.txt. In each, a block between
+// a line holding <<NAME>> and a line holding <</NAME>> is made from the table NAME ("options",
+// "game keys", "pad", "window keys", "exit codes"); the rest of the file is written by hand.
 // Usage: make_docs --check SOURCE_DIR   fails, naming the file and block, where one differs
 //        make_docs --write SOURCE_DIR   rewrites the blocks that differ
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "backends/window/window_controls.h"
+#include "game/game_keys.h"
 #include "platform/atomic_file.h"
 #include "platform/stop_signals.h"
 #include "runner/command_line.h"
+#include "services/pad_map.h"
 
 namespace {
 
@@ -25,16 +28,27 @@ enum class Format { Markdown, Roff, Text };
 struct Document {
     std::string_view path;  // in the source tree
     Format format;
-    const StopExitCodes& stops;  // the system the text is for
+    const StopExitCodes& stops;            // the system the text is for
+    std::vector<std::string_view> blocks;  // the tables it holds
 };
 
-constexpr std::array<std::string_view, 3> kBlocks{"options", "window keys", "exit codes"};
-
 const std::array kDocuments{
-    Document{"README.md", Format::Markdown, kSignalStopExitCodes},
-    Document{"packaging/man/morvax.6.in", Format::Roff, kSignalStopExitCodes},
-    Document{"packaging/man/lesen.6.in", Format::Roff, kSignalStopExitCodes},
-    Document{"packaging/windows/README.txt.in", Format::Text, kConsoleStopExitCodes},
+    Document{"README.md",
+             Format::Markdown,
+             kSignalStopExitCodes,
+             {"game keys", "pad", "window keys", "options", "exit codes"}},
+    Document{"packaging/man/morvax.6.in",
+             Format::Roff,
+             kSignalStopExitCodes,
+             {"game keys", "pad", "window keys", "options", "exit codes"}},
+    Document{"packaging/man/lesen.6.in",
+             Format::Roff,
+             kSignalStopExitCodes,
+             {"window keys", "options", "exit codes"}},
+    Document{"packaging/windows/README.txt.in",
+             Format::Text,
+             kConsoleStopExitCodes,
+             {"game keys", "pad", "window keys", "options", "exit codes"}},
 };
 
 // The parts of a list "a, b, c".
@@ -93,16 +107,17 @@ std::string sentence(std::string_view about) {
     return text + ".";
 }
 
-// The roff line that names an option, a key or a code in bold: ".B --fullscreen",
-// ".BI --scale \" N\"", ".BR -h \", \" --help".
+// The roff line that names an option, a key or a code in bold, each part quoted:
+// ".B \"--fullscreen\"", ".BI \"--scale\" \" N\"", ".BR \"-h\" \", \" \"--help\"".
 std::string roffNames(std::string_view names, std::string_view value) {
+    const auto quotedPart = [](std::string_view part) { return "\"" + roff(part) + "\""; };
+    if (!value.empty()) return ".BI " + quotedPart(names) + " \" " + std::string(value) + "\"\n";
     const std::vector<std::string_view> parts = listed(names);
-    if (!value.empty()) return ".BI " + roff(names) + " \" " + std::string(value) + "\"\n";
-    if (parts.size() == 1) return ".B " + roff(names) + "\n";
+    if (parts.size() == 1) return ".B " + quotedPart(names) + "\n";
     std::string line = ".BR";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) line += " \", \"";
-        line += " " + roff(parts[i]);
+        line += " " + quotedPart(parts[i]);
     }
     return line + "\n";
 }
@@ -137,12 +152,26 @@ std::string optionsBlock(Format format) {
     return text;
 }
 
-std::string windowKeysBlock(Format format) {
-    std::string text = format == Format::Markdown ? "| Key | What it does |\n|---|---|\n" : "";
-    for (const KeyHelp& key : windowControlsHelp()) {
+// "`p` / `o`" for the help's "p  o": each key of a row in code, apart by a slash.
+std::string markdownKeys(std::string_view keys) {
+    std::string text;
+    while (!keys.empty()) {
+        const std::size_t gap = keys.find("  ");
+        if (!text.empty()) text += " / ";
+        text += "`" + std::string(keys.substr(0, gap)) + "`";
+        keys = gap == std::string_view::npos ? std::string_view() : keys.substr(gap + 2);
+    }
+    return text;
+}
+
+std::string keysBlock(Format format, std::span<const KeyHelp> keys, std::string_view heading) {
+    std::string text = format == Format::Markdown
+                           ? "| " + std::string(heading) + " | What it does |\n|---|---|\n"
+                           : "";
+    for (const KeyHelp& key : keys) {
         switch (format) {
             case Format::Markdown:
-                text += "| " + std::string(key.keys) + " | " + std::string(key.about) + " |\n";
+                text += "| " + markdownKeys(key.keys) + " | " + std::string(key.about) + " |\n";
                 break;
             case Format::Roff:
                 text += ".TP\n" + roffNames(key.keys, {}) + roff(sentence(key.about)) + "\n";
@@ -150,6 +179,32 @@ std::string windowKeysBlock(Format format) {
             case Format::Text:
                 text += helpLines(key.keys, key.meaning);
                 break;
+        }
+    }
+    return text;
+}
+
+// The pad's table, a row that goes on from the one before joined to it for the manuals.
+std::string padBlock(Format format) {
+    if (format == Format::Text) {
+        std::string text;
+        for (const PadHelp& pad : kPadHelp) text += helpLines(pad.buttons, pad.meaning);
+        return text;
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const PadHelp& pad : kPadHelp) {
+        if (pad.buttons.empty() && !rows.empty()) {
+            rows.back().second += " " + std::string(pad.meaning);
+        } else {
+            rows.emplace_back(pad.buttons, pad.meaning);
+        }
+    }
+    std::string text = format == Format::Markdown ? "| Button | What it does |\n|---|---|\n" : "";
+    for (const auto& [buttons, meaning] : rows) {
+        if (format == Format::Markdown) {
+            text += "| " + buttons + " | " + meaning + " |\n";
+        } else {
+            text += ".TP\n" + roffNames(buttons, {}) + roff(sentence(meaning)) + "\n";
         }
     }
     return text;
@@ -170,10 +225,18 @@ std::string exitCodesBlock(Format format, const StopExitCodes& stops) {
 
 // A block as its document has it; a Markdown table ends with a blank line before the marker.
 std::string block(std::string_view name, const Document& document) {
-    const std::string text = name == "options" ? optionsBlock(document.format)
-                             : name == "window keys"
-                                 ? windowKeysBlock(document.format)
-                                 : exitCodesBlock(document.format, document.stops);
+    std::string text;
+    if (name == "options") {
+        text = optionsBlock(document.format);
+    } else if (name == "game keys") {
+        text = keysBlock(document.format, kGameKeys, "Key");
+    } else if (name == "pad") {
+        text = padBlock(document.format);
+    } else if (name == "window keys") {
+        text = keysBlock(document.format, windowControlsHelp(), "Key");
+    } else {
+        text = exitCodesBlock(document.format, document.stops);
+    }
     return document.format == Format::Markdown ? text + "\n" : text;
 }
 
@@ -192,7 +255,7 @@ Made remade(const std::string& text, const Document& document) {
         std::string_view name;
     };
     std::vector<Found> blocks;
-    for (const std::string_view name : kBlocks) {
+    for (const std::string_view name : document.blocks) {
         const std::string begin = "<<" + std::string(name) + ">>";
         const std::string end = "<</" + std::string(name) + ">>";
         const std::size_t beginAt = text.find(begin);
@@ -263,9 +326,10 @@ int main(int argc, char** argv) {
     }
     if (differs && mode == "--check") {
         std::fprintf(stderr,
-                     "make_docs: the options, window keys and exit codes are written once, in "
-                     "runner/command_line.cpp, backends/window/window_controls.cpp and "
-                     "platform/stop_signals.h; build/packaging/make_docs --write . "
+                     "make_docs: the options, keys and exit codes are written once, in "
+                     "runner/command_line.cpp, game/game_keys.h, services/pad_map.h, "
+                     "backends/window/window_controls.cpp and platform/stop_signals.h; "
+                     "build/packaging/make_docs --write . "
                      "writes them into these files\n");
         return 1;
     }

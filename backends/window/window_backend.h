@@ -10,6 +10,7 @@
 
 #include "backends/window/key_map.h"
 #include "services/backend.h"
+#include "services/key_help.h"
 #include "services/language.h"
 
 // A square picture for the desktop to show with the window: RGBA bytes, row by row.
@@ -65,14 +66,6 @@ struct WindowOptions {
 // size larger than the screen is fitted to it, also with one line on stderr.
 // The window backend linked into the program implements it: SDL natively, the page in a browser.
 std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::string& error);
-
-// A key, or keys, and what they do, as a program's help lists them; `about` says it at length
-// for the manuals (`code` in backticks), where the table is made into theirs.
-struct KeyHelp {
-    std::string_view keys;        // "F11, Alt+Enter"
-    std::string_view meaning;     // "fullscreen on and off"
-    std::string_view about = {};  // "fullscreen on and off (the mouse pointer is hidden ...)"
-};
 
 // The window's own keys, which never reach the program, in the order the help lists them;
 // given by the window backend linked into the program, from the table it acts on.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The options, window keys and exit codes in the README, the manual pages and the Windows
+# The options, keys and exit codes in the README, the manual pages and the Windows
 # README.txt are the programs' tables, and a line of one of them edited alone is caught, named
 # by its file and block; make_docs --write makes it the table's again.
 # Usage: docs.sh <morvax> <lesen> <sourcedir>
@@ -26,7 +26,9 @@ copy_tree() {
 
 # In each block of each document, the line after the block's first line, changed.
 for document in "${documents[@]}"; do
-    for block in "options" "window keys" "exit codes"; do
+    blocks=$(grep -o '<<[a-z ]*>>' "$source_dir/$document" | tr -d '<>')
+    [ "$(wc -l <<<"$blocks")" -ge 3 ] || fail "$document has too few blocks: $blocks"
+    while IFS= read -r block; do
         copy_tree
         line=$(grep -n -F "<<$block>>" "$work/tree/$document" | head -n 1 | cut -d: -f1)
         if [ -z "$line" ]; then
@@ -42,7 +44,7 @@ for document in "${documents[@]}"; do
         "$make_docs" --write "$work/tree" >/dev/null 2>&1
         cmp -s "$work/tree/$document" "$source_dir/$document" ||
             fail "make_docs --write did not make $document's $block the table's again"
-    done
+    done <<<"$blocks"
 done
 
 # What is written by hand around the blocks is the document's own.
