@@ -4,10 +4,24 @@
 (function () {
   if (location.protocol !== 'file:') return;
   const status = document.getElementById('status');
-  const text = 'Diese Seite muss von einem Webserver kommen: als Datei geöffnet, darf der Browser ' +
-    'das Spiel nicht laden.\nIm Quellordner startet „make serve“ einen Webserver ' +
-    '(dann http://localhost:8000/ öffnen); jeder Webserver für statische Dateien geht auch, ' +
-    'etwa „python3 -m http.server“ im Ordner der Seite.';
+  // The page's language as page/language.js chooses it (no module runs here).
+  let language = new URLSearchParams(location.search).get('lang');
+  if (language !== 'en' && language !== 'de') {
+    try {
+      language = localStorage.getItem('morvax-language') === 'en' ? 'en' : 'de';
+    } catch {
+      language = 'de';
+    }
+  }
+  const text = language === 'en'
+    ? 'This page must come from a web server: opened as a file, the browser may not load ' +
+      'the game.\nIn the source folder, "make serve" starts a web server ' +
+      '(then open http://localhost:8000/); any web server for static files will do too, ' +
+      'such as "python3 -m http.server" in the page\'s folder.'
+    : 'Diese Seite muss von einem Webserver kommen: als Datei geöffnet, darf der Browser ' +
+      'das Spiel nicht laden.\nIm Quellordner startet „make serve“ einen Webserver ' +
+      '(dann http://localhost:8000/ öffnen); jeder Webserver für statische Dateien geht auch, ' +
+      'etwa „python3 -m http.server“ im Ordner der Seite.';
   console.error(document.body.dataset.program + ': ' + text);
   status.textContent = text;
   status.classList.add('fault');

@@ -1,9 +1,10 @@
 // Loading the program: its script, and its code with the bytes loaded so far on the cover.
 import { fail, showStatus } from './cover.js';
+import { formatNumber, text } from './language.js';
 import { program } from './state.js';
 
 function kilobytes(bytes) {
-  return Math.max(1, Math.round(bytes / 1024)).toLocaleString('de-DE') + ' kB';
+  return formatNumber(Math.max(1, Math.round(bytes / 1024))) + ' kB';
 }
 
 // The response's body again, counted on the cover as it comes.
@@ -20,8 +21,7 @@ function counted(response) {
         }
         loaded += value.length;
         // A compressed transfer gives the compressed length: then only the bytes so far.
-        const of = total >= loaded ? ' von ' + kilobytes(total) : '';
-        showStatus('Lädt: ' + kilobytes(loaded) + of);
+        showStatus(text('loadingBytes', kilobytes(loaded), total >= loaded ? kilobytes(total) : ''));
         controller.enqueue(value);
         pump();
       }, (error) => controller.error(error));
@@ -40,7 +40,7 @@ export function loadWasm(imports, receive) {
       ? WebAssembly.instantiateStreaming(body, imports)
       : body.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
   }).then((result) => receive(result.instance, result.module), (error) => {
-    fail('Das Spiel kann nicht geladen werden (' + error.message + ').');
+    fail(text('cannotLoad', error.message));
   });
   return {};
 }
@@ -49,6 +49,6 @@ export function loadWasm(imports, receive) {
 export function loadProgramScript() {
   const script = document.createElement('script');
   script.src = program + '.js';
-  script.onerror = () => fail('Das Spiel kann nicht geladen werden (' + script.src + ' fehlt).');
+  script.onerror = () => fail(text('cannotLoad', text('missing', script.src)));
   document.body.appendChild(script);
 }

@@ -6,6 +6,7 @@ import { fail, showCoverName, showMessage, showStatus } from './cover.js';
 import { enableScreenshot, setUpControls } from './controls.js';
 import { kAction, pushEvent } from './events.js';
 import { setUpKeys } from './keys.js';
+import { languageArguments, setUpLanguage, text } from './language.js';
 import { loadProgramScript, loadWasm } from './loading.js';
 import { setUpPads, stopListeningForPads } from './pads.js';
 import { setUpPicture } from './picture.js';
@@ -15,9 +16,9 @@ import { sayWhetherSoundIsOff, setUpAudio, speakerReady } from './sound.js';
 import { requestStart } from './start.js';
 import { program, state } from './state.js';
 import { setUpTouch } from './touch.js';
-import { restoreSound, setUpVolume } from './volume.js';
+import { restoreSound, setUpVolume, showSoundAgain } from './volume.js';
 
-const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart', 'keys'];
+const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang'];
 
 // ?keys= keeps the keys of one's own for the next visits; ?keys= empty forgets them.
 function keepKeyMap(parameters) {
@@ -38,10 +39,10 @@ function commandLine(parameters) {
   if (parameters.has('trace')) args.push('--trace', '/dev/stdout');
   const playUrl = parameters.get('play');
   if (parameters.has('play') && !playUrl) {
-    return { fault: '?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.' };
+    return { fault: text('playNeedsUrl') };
   }
   if (parameters.has('fast') && !playUrl) {
-    return { fault: '?fast spielt eine Aufnahme auf einer virtuellen Uhr ab und braucht ?play=.' };
+    return { fault: text('fastNeedsPlay') };
   }
   if (!playUrl) {
     args.push('--record', program + '.rec');
@@ -67,11 +68,12 @@ function startWith(args, startedByInput) {
       enableScreenshot(true);
       document.body.classList.add('running');
       sayWhetherSoundIsOff();
-      window.Module.callMain(args);
+      // The language as the page has it when the program starts.
+      window.Module.callMain([...args, ...languageArguments()]);
     });
   };
   if (state.startWanted) state.startProgram();
-  else showStatus('Zum Starten eine Taste drücken oder tippen');
+  else showStatus(text('startPrompt'));
 }
 
 // Emscripten's Module: the program's output, its end, and its code loaded by the page.
@@ -87,7 +89,7 @@ function programModule(line, recording, startedByInput) {
       showMessage(text);
     },
     onAbort(what) {
-      showMessage(program + ': Das Programm ist abgebrochen: ' + what);
+      showMessage(program + ': ' + text('aborted') + what);
       morvaxPage.ended();
     },
     onExit() {
@@ -110,7 +112,7 @@ function programModule(line, recording, startedByInput) {
 
 function load() {
   if (typeof WebAssembly !== 'object') {
-    fail('Dieser Browser kann kein WebAssembly ausführen, das das Spiel braucht.');
+    fail(text('noWebAssembly'));
     return;
   }
   const parameters = new URLSearchParams(location.search);
@@ -140,6 +142,12 @@ function load() {
 }
 
 window.morvaxPage = morvaxPage;
+// The language first: the cover's name is the heading in it.
+setUpLanguage(() => state.started, () => {
+  showCoverName();
+  showSoundAgain();
+  if (state.startProgram && !state.started) showStatus(text('startPrompt'));
+});
 showCoverName();
 setUpPicture();
 setUpKeys();

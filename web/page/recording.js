@@ -1,10 +1,11 @@
-// The recording of ?play, fetched with the German reason when it cannot be.
+// The recording of ?play, fetched with the reason, in the page's language, when it cannot be.
+import { formatNumber, text } from './language.js';
 
 // The largest recording the program reads (services/key_script.h).
 const kMaxRecordingBytes = 64 * 1024 * 1024;
 
 function megabytes(bytes) {
-  return (bytes / (1024 * 1024)).toLocaleString('de-DE', { maximumFractionDigits: 1 }) + ' MB';
+  return formatNumber(bytes / (1024 * 1024), 1) + ' MB';
 }
 
 // The response to `url`, or a rejection that says why there is none.
@@ -13,15 +14,14 @@ async function fetchOk(url, abort) {
   try {
     response = await fetch(url, { signal: abort.signal });
   } catch {
-    throw new Error('Die Aufnahme ' + url + ' ist nicht erreichbar, oder die andere Seite ' +
-                    'verweigert den Abruf (CORS).');
+    throw new Error(text('unreachable', url));
   }
   if (response.status === 404 || response.status === 410) {
-    throw new Error('Die Aufnahme ' + url + ' gibt es nicht (' + response.status + ', nicht gefunden).');
+    throw new Error(text('notFound', url, response.status));
   }
   if (!response.ok) {
-    throw new Error('Die Aufnahme ' + url + ' kann nicht geladen werden: der Server antwortet ' +
-                    response.status + (response.statusText ? ' ' + response.statusText : '') + '.');
+    throw new Error(text('serverSays', url,
+                         response.status + (response.statusText ? ' ' + response.statusText : '')));
   }
   return response;
 }
@@ -44,7 +44,7 @@ async function readAtMost(response, url, abort, tooLarge) {
     }
   } catch (error) {
     if (total > kMaxRecordingBytes) throw error;
-    throw new Error('Die Aufnahme ' + url + ' kam nicht vollständig an (' + error.message + ').');
+    throw new Error(text('incomplete', url, error.message));
   }
   const bytes = new Uint8Array(total);
   let offset = 0;
@@ -55,12 +55,11 @@ async function readAtMost(response, url, abort, tooLarge) {
   return bytes;
 }
 
-// The recording's bytes, or a rejection with the German reason, naming the URL.
+// The recording's bytes, or a rejection with the reason, naming the URL.
 export async function fetchRecording(address) {
   const url = new URL(address, location.href).href;
-  const tooLarge = (bytes) => new Error('Die Aufnahme ' + url + ' ist zu groß' +
-    (bytes ? ' (' + megabytes(bytes) + ')' : '') + ': höchstens ' +
-    megabytes(kMaxRecordingBytes) + ' werden gelesen.');
+  const tooLarge = (bytes) => new Error(text('tooLarge', url, bytes ? megabytes(bytes) : '',
+                                             megabytes(kMaxRecordingBytes)));
   const abort = new AbortController();
   const response = await fetchOk(url, abort);
   // Too large is known before the download where the server gives the length.

@@ -1,6 +1,7 @@
 // The speaker. The program renders its tones itself (the same tone stream as the window); the
 // page only plays the samples at the audio frames they are stamped with.
 import { showMessage } from './cover.js';
+import { text } from './language.js';
 import { program, state } from './state.js';
 import { storedSound } from './volume.js';
 
@@ -136,7 +137,7 @@ function speakerBegan() {
 
 function showSoundOff(off) {
   if (!soundOffBadge) return;
-  soundOffBadge.textContent = off ? 'Kein Ton – ein Tippen oder eine Taste schaltet ihn ein' : '';
+  soundOffBadge.textContent = off ? text('noSoundYet') : '';
 }
 
 // The program has started: without a player's input before (a pad's button, ?autostart), or
@@ -150,7 +151,7 @@ export function setUpAudio() {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) {
     console.warn(program + ': this browser has no WebAudio; running silent');
-    showMessage('Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.');
+    showMessage(text('noSound'));
     return;
   }
   try {

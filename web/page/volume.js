@@ -2,6 +2,7 @@
 // and the page's buttons go to it); the page shows them and keeps them in the browser's
 // storage. Before the start and after the end the page steps them itself, on the same grid.
 import { kAction, kKeyDown, pushEvent } from './events.js';
+import { text } from './language.js';
 import { state } from './state.js';
 import { store, storedNumber } from './storage.js';
 
@@ -30,12 +31,18 @@ export function storedSound() {
   return volumePercent + (muted || urlMute ? 1000 : 0);
 }
 
+// The mute button's word again, in the page's language now.
+export function showSoundAgain() {
+  muteButton.textContent = muteButton.getAttribute('aria-pressed') === 'true'
+    ? text('soundOn') : text('soundOff');
+}
+
 // Shows the volume and mute the program's controls now have; kept once the player set them.
 export function showSound(volume, mute) {
   volumePercent = volume;
   muted = mute;
   muteButton.setAttribute('aria-pressed', String(muted));
-  muteButton.textContent = muted ? 'Ton an' : 'Ton aus';
+  muteButton.textContent = muted ? text('soundOn') : text('soundOff');
   volumeSlider.value = String(volumePercent);
   volumeShown.textContent = volumePercent + ' %';
   if (soundChangedByPlayer) {

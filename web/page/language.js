@@ -1,0 +1,259 @@
+// The page's language, German as always or English, and every text the page itself shows in
+// both. ?lang=de or ?lang=en decides for the visit; else the choice made in the header's
+// setting, kept in the browser; else German. A browser that prefers another language than
+// German is offered English on the start screen, never switched to it unasked. The program
+// gets the same language (--language) and shows its own screens in it; a recording played
+// (?play=) shows its own.
+import { store, storedText } from './storage.js';
+import { program } from './state.js';
+
+const kStoredName = 'morvax-language';
+
+// The page's texts, by name; a text of the HTML by the name in its element's data-text.
+const kTexts = {
+  de: {
+    morvaxTitle: 'MORVAX NIGHTFALL',
+    lesenTitle: 'MORVAX NIGHTFALL – Hinweis',
+    lesenHeading: 'Hinweis zu MORVAX NIGHTFALL',
+    toNotice: 'Hinweis lesen',
+    toGame: 'zum Spiel',
+    language: 'Sprache',
+    morvaxView: 'Das Spiel',
+    lesenView: 'Der Hinweis',
+    paused: 'Pause – eine beliebige Taste spielt weiter',
+    loading: 'Lädt …',
+    loadingBytes: (loaded, total) => 'Lädt: ' + loaded + (total ? ' von ' + total : ''),
+    startPrompt: 'Zum Starten eine Taste drücken oder tippen',
+    morvaxEnded: 'Das Spiel ist zu Ende.',
+    lesenEnded: 'Der Hinweis ist zu Ende.',
+    morvaxRestart: 'Neu starten',
+    lesenRestart: 'Noch einmal',
+    touchKeys: 'Tasten für den Touchscreen',
+    jumpLeft: '⤺ springen',
+    walkLeft: '◀ gehen',
+    walkRight: 'gehen ▶',
+    jumpRight: 'springen ⤻',
+    lever: 'Hebel',
+    menuUp: 'Menü ▲',
+    menuDown: 'Menü ▼',
+    choose: 'wählen',
+    next: 'weiter',
+    backspace: 'Rücktaste',
+    soundOff: 'Ton aus',
+    soundOn: 'Ton an',
+    volume: 'Lautstärke',
+    fullscreen: 'Vollbild',
+    screenshot: 'Bildschirmfoto',
+    download: 'Aufnahme herunterladen',
+    keysCaption: 'Tasten',
+    keysTitle: 'Titelmenü',
+    keysTitleHow: '<kbd>.</kbd> / <kbd>,</kbd> Pfeile ab / auf, <kbd>-</kbd> wählen',
+    keysRoom: 'im Raum',
+    keysRoomHow: '<kbd>p</kbd> / <kbd>o</kbd> gehen rechts / links,\n      <kbd>q</kbd> / ' +
+      '<kbd>a</kbd> springen rechts / links, <kbd>Leertaste</kbd> Hebel',
+    keysDeath: 'nach dem Tod',
+    keysDeathHow: '<kbd>j</kbd>, <kbd>Enter</kbd> noch eine Runde',
+    keysWin: 'Siegerbild',
+    keysWinHow: '<kbd>0</kbd> zurück zum Titel',
+    keysElse: 'sonst',
+    keysElseHow: 'jede Taste blättert weiter',
+    keysPage: 'Seite',
+    keysPageHow: '<kbd>F11</kbd> oder <kbd>Alt</kbd>+<kbd>Enter</kbd> Vollbild,\n      ' +
+      '<kbd>Pause</kbd> hält alles an, <kbd>F8</kbd> Ton aus / an, <kbd>F9</kbd> / ' +
+      '<kbd>F10</kbd> leiser / lauter',
+    lesenEnd: 'Eine beliebige Taste beendet den Hinweis.',
+    noSoundYet: 'Kein Ton – ein Tippen oder eine Taste schaltet ihn ein',
+    noSound: 'Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.',
+    playNeedsUrl: '?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.',
+    fastNeedsPlay: '?fast spielt eine Aufnahme auf einer virtuellen Uhr ab und braucht ?play=.',
+    aborted: 'Das Programm ist abgebrochen: ',
+    noWebAssembly: 'Dieser Browser kann kein WebAssembly ausführen, das das Spiel braucht.',
+    cannotLoad: (why) => 'Das Spiel kann nicht geladen werden (' + why + ').',
+    missing: (url) => url + ' fehlt',
+    unreachable: (url) => 'Die Aufnahme ' + url + ' ist nicht erreichbar, oder die andere Seite ' +
+      'verweigert den Abruf (CORS).',
+    notFound: (url, status) => 'Die Aufnahme ' + url + ' gibt es nicht (' + status +
+      ', nicht gefunden).',
+    serverSays: (url, status) => 'Die Aufnahme ' + url + ' kann nicht geladen werden: der ' +
+      'Server antwortet ' + status + '.',
+    incomplete: (url, why) => 'Die Aufnahme ' + url + ' kam nicht vollständig an (' + why + ').',
+    tooLarge: (url, size, most) => 'Die Aufnahme ' + url + ' ist zu groß' +
+      (size ? ' (' + size + ')' : '') + ': höchstens ' + most + ' werden gelesen.',
+  },
+  en: {
+    morvaxTitle: 'MORVAX NIGHTFALL',
+    lesenTitle: 'MORVAX NIGHTFALL – Notice',
+    lesenHeading: 'Notice on MORVAX NIGHTFALL',
+    toNotice: 'Read the notice',
+    toGame: 'to the game',
+    language: 'Language',
+    morvaxView: 'The game',
+    lesenView: 'The notice',
+    paused: 'Paused – any key plays on',
+    loading: 'Loading …',
+    loadingBytes: (loaded, total) => 'Loading: ' + loaded + (total ? ' of ' + total : ''),
+    startPrompt: 'Press a key or tap to start',
+    morvaxEnded: 'The game has ended.',
+    lesenEnded: 'The notice has ended.',
+    morvaxRestart: 'Start again',
+    lesenRestart: 'Once more',
+    touchKeys: 'Keys for the touch screen',
+    jumpLeft: '⤺ jump',
+    walkLeft: '◀ walk',
+    walkRight: 'walk ▶',
+    jumpRight: 'jump ⤻',
+    lever: 'Lever',
+    menuUp: 'Menu ▲',
+    menuDown: 'Menu ▼',
+    choose: 'choose',
+    next: 'next',
+    backspace: 'Backspace',
+    soundOff: 'Sound off',
+    soundOn: 'Sound on',
+    volume: 'Volume',
+    fullscreen: 'Fullscreen',
+    screenshot: 'Screenshot',
+    download: 'Download the recording',
+    keysCaption: 'Keys',
+    keysTitle: 'title menu',
+    keysTitleHow: '<kbd>.</kbd> / <kbd>,</kbd> arrows down / up, <kbd>-</kbd> choose',
+    keysRoom: 'in a room',
+    keysRoomHow: '<kbd>p</kbd> / <kbd>o</kbd> walk right / left,\n      <kbd>q</kbd> / ' +
+      '<kbd>a</kbd> jump right / left, <kbd>Space</kbd> lever',
+    keysDeath: 'after a death',
+    keysDeathHow: '<kbd>y</kbd>, <kbd>Enter</kbd> one more round',
+    keysWin: 'win screen',
+    keysWinHow: '<kbd>0</kbd> back to the title',
+    keysElse: 'elsewhere',
+    keysElseHow: 'any key goes on',
+    keysPage: 'page',
+    keysPageHow: '<kbd>F11</kbd> or <kbd>Alt</kbd>+<kbd>Enter</kbd> fullscreen,\n      ' +
+      '<kbd>Pause</kbd> holds everything, <kbd>F8</kbd> sound off / on, <kbd>F9</kbd> / ' +
+      '<kbd>F10</kbd> quieter / louder',
+    lesenEnd: 'Any key ends the notice.',
+    noSoundYet: 'No sound – a tap or a key turns it on',
+    noSound: 'This browser cannot play sound: the game runs silent.',
+    playNeedsUrl: '?play= needs the address of a recording, such as ?play=game.rec.',
+    fastNeedsPlay: '?fast plays a recording on a virtual clock and needs ?play=.',
+    aborted: 'The program has crashed: ',
+    noWebAssembly: 'This browser cannot run WebAssembly, which the game needs.',
+    cannotLoad: (why) => 'The game cannot be loaded (' + why + ').',
+    missing: (url) => url + ' is missing',
+    unreachable: (url) => 'The recording ' + url + ' cannot be reached, or the other site ' +
+      'refuses to hand it over (CORS).',
+    notFound: (url, status) => 'The recording ' + url + ' does not exist (' + status +
+      ', not found).',
+    serverSays: (url, status) => 'The recording ' + url + ' cannot be loaded: the server ' +
+      'answers ' + status + '.',
+    incomplete: (url, why) => 'The recording ' + url + ' did not arrive whole (' + why + ').',
+    tooLarge: (url, size, most) => 'The recording ' + url + ' is too large' +
+      (size ? ' (' + size + ')' : '') + ': at most ' + most + ' are read.',
+  },
+};
+
+// The answer that starts another round after a death, in each language.
+const kYes = { de: 'j', en: 'y' };
+
+function chosenLanguage() {
+  const asked = new URLSearchParams(location.search).get('lang');
+  if (asked === 'de' || asked === 'en') return asked;
+  const kept = storedText(kStoredName);
+  return kept === 'en' ? 'en' : 'de';
+}
+
+// True when the player has said which language they want: by the URL or the kept setting.
+function languageChosen() {
+  const asked = new URLSearchParams(location.search).get('lang');
+  return asked === 'de' || asked === 'en' || storedText(kStoredName) !== null;
+}
+
+let current = chosenLanguage();
+
+export function pageLanguage() {
+  return current;
+}
+
+// The page's text `name` in its language; a function's text with `values` filled in.
+export function text(name, ...values) {
+  const entry = kTexts[current][name];
+  return typeof entry === 'function' ? entry(...values) : entry;
+}
+
+// A number of kilobytes or megabytes written as the language writes numbers.
+export function formatNumber(value, digits = 0) {
+  return value.toLocaleString(current === 'en' ? 'en-GB' : 'de-DE',
+                              { maximumFractionDigits: digits });
+}
+
+// The program's own option: its screens in the page's language.
+export function languageArguments() {
+  return ['--language', current];
+}
+
+function applyTexts() {
+  document.documentElement.lang = current;
+  document.title = text(program + 'Title');
+  for (const element of document.querySelectorAll('[data-text]')) {
+    element.textContent = text(element.dataset.text);
+  }
+  for (const element of document.querySelectorAll('[data-html]')) {
+    // The page's own markup (keys in <kbd>), never anything from outside.
+    element.innerHTML = text(element.dataset.html);
+  }
+  for (const element of document.querySelectorAll('[data-label]')) {
+    element.setAttribute('aria-label', text(element.dataset.label));
+  }
+  // The answer button types the language's yes.
+  for (const button of document.querySelectorAll('button[data-answer]')) {
+    button.dataset.key = kYes[current];
+    button.textContent = kYes[current];
+  }
+  const choice = document.getElementById('language');
+  if (choice) choice.value = current;
+}
+
+// Before the program starts, the page changes its language in place; once it runs, the page
+// starts again in the new one, since a program keeps its language for the whole run.
+function switchTo(language, started) {
+  store(kStoredName, language);
+  if (language === current) return;
+  const parameters = new URLSearchParams(location.search);
+  if (started() || parameters.has('lang')) {
+    parameters.delete('lang');
+    const query = parameters.toString();
+    location.assign(location.pathname + (query ? '?' + query : '') + location.hash);
+    return;
+  }
+  current = language;
+  applyTexts();
+  const offer = document.getElementById('language-offer');
+  if (offer) offer.hidden = true;
+}
+
+// The browser prefers a language other than German and the player has chosen none yet.
+function prefersOtherThanGerman() {
+  const preferred = navigator.languages && navigator.languages.length > 0
+    ? navigator.languages[0] : navigator.language || '';
+  return !/^de\b/i.test(preferred);
+}
+
+// Sets the page's texts and its language setting; `started` tells whether the program runs.
+// `onChange` hears the page's texts change, for those that are made as the page goes.
+export function setUpLanguage(started, onChange) {
+  applyTexts();
+  const choice = document.getElementById('language');
+  if (choice) {
+    choice.addEventListener('change', () => {
+      switchTo(choice.value, started);
+      onChange();
+    });
+  }
+  const offer = document.getElementById('language-offer');
+  if (offer && current !== 'en' && !languageChosen() && prefersOtherThanGerman()) {
+    offer.hidden = false;
+    offer.addEventListener('click', () => {
+      switchTo('en', started);
+      onChange();
+    });
+  }
+}
