@@ -188,6 +188,8 @@ int probeFolder(const std::string& file) {
 
 // A pipe's writing end that never blocks: a full pipe takes nothing and says so.
 void stopBlocking(int fd) {
+    // _get_osfhandle gives the HANDLE as an intptr_t, as the C runtime keeps it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE) return;
     DWORD mode = PIPE_NOWAIT;

@@ -35,5 +35,8 @@ SettingsLock::SettingsLock(const std::string& path) {
 }
 
 SettingsLock::~SettingsLock() {
-    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));  // which ends the lock
+    // Closing the handle ends the lock. It is kept as an intptr_t, so the header needs no
+    // <windows.h>.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    if (file_ != -1) CloseHandle(reinterpret_cast<HANDLE>(file_));
 }

@@ -138,7 +138,7 @@ class ContinueLaw : public Continue, public testing::WithParamInterface<LawCase>
 TEST_P(ContinueLaw, GoesOnAsTheCutRecordingThenTheKeys) {
     const LawCase& c = GetParam();
     const KeyScript recording = fixture(c.fixture);
-    const std::int64_t poll =
+    const auto poll =
         static_cast<std::int64_t>(c.cutFraction * static_cast<double>(recording.lastPoll()));
     const KeyScript keys = *parseKeyText(c.keys).script;
     // The reference: one recording of R's keys up to P and then K's, played from the start.
