@@ -202,7 +202,7 @@ std::string padBlock(Format format) {
     std::string text = format == Format::Markdown ? "| Button | What it does |\n|---|---|\n" : "";
     for (const auto& [buttons, meaning] : rows) {
         if (format == Format::Markdown) {
-            text += "| " + buttons + " | " + meaning + " |\n";
+            text.append("| ").append(buttons).append(" | ").append(meaning).append(" |\n");
         } else {
             text += ".TP\n" + roffNames(buttons, {}) + roff(sentence(meaning)) + "\n";
         }

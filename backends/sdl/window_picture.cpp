@@ -137,8 +137,9 @@ WindowPicture::Change WindowPicture::changed(const Framebuffer& screen, int back
             bottom = y;
             for (int cell = 0; cell < kColumns; ++cell) {
                 if (!cells[static_cast<std::size_t>(cell)] &&
-                    std::memcmp(now + cell * kCellWidth, was + cell * kCellWidth, kCellWidth) !=
-                        0) {
+                    std::memcmp(now + static_cast<std::ptrdiff_t>(cell) * kCellWidth,
+                                was + static_cast<std::ptrdiff_t>(cell) * kCellWidth,
+                                kCellWidth) != 0) {
                     cells[static_cast<std::size_t>(cell)] = true;
                 }
             }
