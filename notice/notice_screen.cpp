@@ -47,8 +47,9 @@ void printText(Console& con, const ScreenText& placed) {
 }
 
 // As long as the heading: 28 cells and 28 tones rising from 38 Hz in German.
-void drawUnderline(Console& con, const ScreenText& heading) {
+void drawUnderline(Console& con, const ScreenText& heading, Language language) {
     int frequencyHz = 37;
+    con.nameSounds(language == Language::English ? "[Rising tones]" : "[Aufsteigende Töne]");
     for (int column = heading.col; column <= lastColumn(heading); ++column) {
         ++frequencyHz;
         con.setTextColour(15);
@@ -87,7 +88,7 @@ void runNoticeScreen(Console& con, Language language) {
 
     con.setTextColour(15);
     printText(con, texts.heading);
-    drawUnderline(con, texts.heading);
+    drawUnderline(con, texts.heading, language);
 
     con.setTextColour(13);
     for (const ScreenText& line : texts.notice) printText(con, line);

@@ -36,6 +36,7 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
         if (settleGiven) return "--settle needs --headless";
         if (line.screenshot) return "--screenshot needs --headless";
         if (line.framesDir) return "--frames needs --headless";
+        if (line.frameTimesPath) return "--frame-times needs --headless";
     } else {
         if (line.recordPath && !line.continuePath) {
             return "--record needs a window (not --headless)";
@@ -67,6 +68,15 @@ constexpr std::array kOptions{
                "German (the default) or English on the screens",
                "German (`de`, the default) or English (`en`) on the screens; a recording plays "
                "in the language it was made in"},
+    OptionHelp{"--speech", "", OptionPlace::Both, "read the texts shown aloud (speech-dispatcher)",
+               "read every text shown aloud through speech-dispatcher (reached at "
+               "`SPEECHD_ADDRESS`, else started as its own library would), in the game's "
+               "language; without it one line says so and the game goes on"},
+    OptionHelp{"--flashes", "reduced|full", OptionPlace::Both,
+               "hold back pictures that would flash (full: as made)",
+               "`reduced`: a picture that would make more than three flashes within a second, "
+               "or a red flash, is held back until it may be shown (the game's events and "
+               "timing stay); `full`, the default: every picture as made"},
     OptionHelp{"--play", "FILE", OptionPlace::Both, "play such a recording back",
                "play such a recording back (window or headless); keys typed meanwhile are "
                "ignored while it lasts"},
@@ -83,6 +93,10 @@ constexpr std::array kOptions{
                "one line per event: `key K`, `tone F T`, `melody M`, `beep`, `line TEXT`, "
                "`frame N`, and the game's `intro`, `title`, `story`, `controls`, `room N`, "
                "`death`, `win`, `quit`"},
+    OptionHelp{"--captions", "FILE.vtt", OptionPlace::Both,
+               "the texts shown and what the sounds mean, as WebVTT",
+               "the texts shown, as whole lines or screens, and what each sound means, as "
+               "WebVTT cues on the run's clock (headless too)"},
     OptionHelp{"--headless", "", OptionPlace::Headless,
                "no window: a virtual clock, nothing sleeps",
                "no window: a virtual clock that moves only when the program waits, so nothing "
@@ -103,6 +117,10 @@ constexpr std::array kOptions{
                "every shown picture as DIR/000001.png, ...",
                "headless: every picture a window would have shown, `DIR/000001.png`, "
                "`DIR/000002.png` and so on"},
+    OptionHelp{"--frame-times", "FILE", OptionPlace::Headless,
+               "each shown picture's number and time in seconds",
+               "headless: one line per picture shown, its number and its time on the virtual "
+               "clock in seconds"},
     OptionHelp{"--", "", OptionPlace::Program, "",
                "ends the options (the programs take no other arguments)"},
     OptionHelp{"-h, --help", "", OptionPlace::Program, "the usage, the options and the keys",
@@ -182,16 +200,19 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
                      : option == "--headless"                  ? &line.headless
                      : option == "--fullscreen"                ? &line.fullscreen
                      : option == "--mute"                      ? &line.mute
+                     : option == "--speech"                    ? &line.speech
                      : option == "--no-settings"               ? &line.noSettings
                                                                : nullptr;
         // Options that take a file or directory name.
-        std::optional<std::string>* path = option == "--screenshot" ? &line.screenshot
-                                           : option == "--frames"   ? &line.framesDir
-                                           : option == "--trace"    ? &line.tracePath
-                                           : option == "--record"   ? &line.recordPath
-                                           : option == "--play"     ? &line.playPath
-                                           : option == "--continue" ? &line.continuePath
-                                                                    : nullptr;
+        std::optional<std::string>* path = option == "--screenshot"    ? &line.screenshot
+                                           : option == "--frames"      ? &line.framesDir
+                                           : option == "--trace"       ? &line.tracePath
+                                           : option == "--captions"    ? &line.captionsPath
+                                           : option == "--frame-times" ? &line.frameTimesPath
+                                           : option == "--record"      ? &line.recordPath
+                                           : option == "--play"        ? &line.playPath
+                                           : option == "--continue"    ? &line.continuePath
+                                                                       : nullptr;
         if (flag != nullptr) {
             if (attached) return fail(name + " takes no value");
             *flag = true;
@@ -209,6 +230,13 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
             }
             line.settlePolls = *polls;
             settleGiven = true;
+        } else if (option == "--flashes") {
+            if (line.reducedFlashes) return fail("--flashes given twice");
+            if (!takeValue() || (*value != "reduced" && *value != "full")) {
+                return fail("--flashes needs reduced or full" +
+                            (value ? ", not " + quoted(*value) : std::string()));
+            }
+            line.reducedFlashes = *value == "reduced";
         } else if (option == "--language") {
             if (line.language) return fail("--language given twice");
             if (!takeValue()) return fail("--language needs de or en");
@@ -335,6 +363,8 @@ std::string helpText(const ProgramInfo& program) {
             "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
             "then 10.9 a second, or host; delay_ms, rate_hz), [keys] gives keys of\n"
             "your own, one per line: Right = p types p with the right arrow key, and\n"
+            "[access] speech = on reads the texts aloud, flashes = reduced holds back\n"
+            "pictures that would flash (--speech and --flashes decide for one run).\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
     text += "\n" + exitCodesHelpText();

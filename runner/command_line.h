@@ -20,20 +20,24 @@ struct CommandLine {
     bool help = false;     // -h, --help
     bool version = false;  // -V, --version
     bool headless = false;
-    std::optional<std::string> keys;          // --keys STRING (headless)
-    int settlePolls = 200;                    // --settle N (headless)
-    std::optional<std::string> screenshot;    // --screenshot FILE.png (headless)
-    std::optional<std::string> framesDir;     // --frames DIR (headless)
-    std::optional<std::string> tracePath;     // --trace FILE
-    std::optional<std::string> recordPath;    // --record FILE (window)
-    std::optional<std::string> playPath;      // --play FILE
-    std::optional<std::string> continuePath;  // --continue FILE
-    std::optional<std::int64_t> atPoll;       // --at POLL (with --continue)
-    int scale = 0;                            // --scale N (window); 0 = fit the desktop
-    bool fullscreen = false;                  // --fullscreen (window)
-    bool mute = false;                        // --mute (window)
-    bool noSettings = false;                  // --no-settings: the settings file is left alone
-    std::optional<Language> language;         // --language de|en; none: the settings', else German
+    std::optional<std::string> keys;            // --keys STRING (headless)
+    int settlePolls = 200;                      // --settle N (headless)
+    std::optional<std::string> screenshot;      // --screenshot FILE.png (headless)
+    std::optional<std::string> framesDir;       // --frames DIR (headless)
+    std::optional<std::string> tracePath;       // --trace FILE
+    std::optional<std::string> captionsPath;    // --captions FILE.vtt
+    std::optional<std::string> frameTimesPath;  // --frame-times FILE (headless)
+    std::optional<std::string> recordPath;      // --record FILE (window)
+    std::optional<std::string> playPath;        // --play FILE
+    std::optional<std::string> continuePath;    // --continue FILE
+    std::optional<std::int64_t> atPoll;         // --at POLL (with --continue)
+    int scale = 0;                              // --scale N (window); 0 = fit the desktop
+    bool fullscreen = false;                    // --fullscreen (window)
+    bool mute = false;                          // --mute (window)
+    bool noSettings = false;                    // --no-settings: the settings file is left alone
+    std::optional<Language> language;    // --language de|en; none: the settings', else German
+    bool speech = false;                 // --speech: the texts shown read aloud
+    std::optional<bool> reducedFlashes;  // --flashes reduced|full; none: the settings'
 };
 
 // What a program tells the runner about itself: its name in messages, its window's title, what

@@ -23,6 +23,7 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
     consoleSettings.headless = true;
     consoleSettings.settlePolls = settings.settlePolls;
     consoleSettings.pollIntervalSeconds = settings.pollIntervalSeconds;
+    consoleSettings.reducedFlashes = settings.reducedFlashes;
 
     HeadlessRun run;
     HeadlessBackend backend;
@@ -38,7 +39,9 @@ HeadlessRun runHeadless(const std::function<void(Console&)>& program,
         run.trace.emplace_back(line);
         if (settings.onTrace) settings.onTrace(line);
     });
+    if (settings.narration != nullptr) console.setNarration(settings.narration);
     program(console);
+    if (settings.narration != nullptr) settings.narration->finish(backend.nowSeconds());
     run.screen = console.screen();
     run.background = console.background();
     run.seconds = backend.nowSeconds();

@@ -10,6 +10,7 @@
 #include "services/console.h"
 #include "services/framebuffer.h"
 #include "services/key_script.h"
+#include "services/narration.h"
 
 // The outcome of a headless run, for tests and tools.
 struct HeadlessRun {
@@ -31,6 +32,9 @@ struct HeadlessRunSettings {
     // Sees each trace line the program writes as it is written (the screen is then as the
     // line found it); frame lines do not pass here.
     std::function<void(std::string_view line)> onTrace;
+    // Hears the run's texts and sounds (see narration.h), finished at the run's end.
+    Narration* narration = nullptr;
+    bool reducedFlashes = false;  // as --flashes reduced
 };
 
 // Runs `program` headless to its end (or until it settles) and returns what it showed and did.

@@ -105,10 +105,15 @@ Failure RunOutputs::prepare(const CommandLine& options) {
     record_ = options.recordPath;
     tracePath_ = options.tracePath;
     framesDir_ = options.framesDir;
+    captions_ = options.captionsPath;
+    frameTimes_ = options.frameTimesPath;
+    frameTimesText_.clear();
     const std::pair<std::string_view, const std::optional<std::string>*> named[] = {
         {"--trace", &options.tracePath},
         {"--screenshot", &options.screenshot},
         {"--record", &options.recordPath},
+        {"--captions", &options.captionsPath},
+        {"--frame-times", &options.frameTimesPath},
     };
 
     // Frames into a file another output writes, or into the played recording, would destroy
@@ -231,10 +236,15 @@ void RunOutputs::attach(Console& console, HeadlessBackend* headless) {
             if (!trace_.write(line) || !trace_.write("\n")) console.stop();
         });
     }
-    if (headless != nullptr && framesDir_) {
-        headless->onPresent = [this, &console](int frameNumber, const Framebuffer& screen,
-                                               int background) {
-            if (!frameError_.empty()) return;
+    if (headless != nullptr && (framesDir_ || frameTimes_)) {
+        headless->onPresent = [this, &console, headless](int frameNumber, const Framebuffer& screen,
+                                                         int background) {
+            if (frameTimes_) {
+                char line[48];
+                std::snprintf(line, sizeof line, "%d %.6f\n", frameNumber, headless->nowSeconds());
+                frameTimesText_ += line;
+            }
+            if (!framesDir_ || !frameError_.empty()) return;
             frameError_ =
                 writeScreenPng(frameFileName(*framesDir_, frameNumber), screen, background);
             if (!frameError_.empty()) {
@@ -246,8 +256,21 @@ void RunOutputs::attach(Console& console, HeadlessBackend* headless) {
     }
 }
 
-std::vector<Failure> RunOutputs::finish(const Console& console) {
+std::vector<Failure> RunOutputs::finish(Console& console, Narration* narration) {
     std::vector<Failure> failures;
+    if (captions_ && narration != nullptr) {
+        narration->finish(console.nowSeconds());
+        if (Failure failure = writeOutput("--captions", *captions_, formatWebVtt(narration->cues()),
+                                          pump_, sayWaiting_)) {
+            failures.push_back(std::move(failure));
+        }
+    }
+    if (frameTimes_) {
+        if (Failure failure =
+                writeOutput("--frame-times", *frameTimes_, frameTimesText_, pump_, sayWaiting_)) {
+            failures.push_back(std::move(failure));
+        }
+    }
     if (!frameError_.empty()) failures.push_back({kExitFileOrDisplay, frameError_});
     if (screenshot_) {
         std::string error;

@@ -11,6 +11,7 @@
 #include "services/backend.h"
 #include "services/console.h"
 #include "services/language.h"
+#include "services/narration.h"
 
 // The files a run writes: the trace as the run goes, every frame as it is shown, and at the
 // end the screenshot and the recording. Each is an AtomicFile: whole or not at all, a device or
@@ -42,7 +43,8 @@ class RunOutputs {
     void setLanguage(Language language) { language_ = language; }
     // Writes what the run made; a Failure for each output that failed, in order. One that gave
     // up waiting for its reader because a signal stopped the run has the signal's exit code.
-    std::vector<Failure> finish(const Console& console);
+    // `narration` gives the captions, if the run had any.
+    std::vector<Failure> finish(Console& console, Narration* narration);
     // Drops everything unfinished, and a frames folder made for a run that never began.
     void abandon();
 
@@ -51,6 +53,9 @@ class RunOutputs {
     std::optional<std::string> record_;
     std::optional<std::string> tracePath_;
     std::optional<std::string> framesDir_;
+    std::optional<std::string> captions_;
+    std::optional<std::string> frameTimes_;
+    std::string frameTimesText_;
     bool madeFramesDir_ = false;
     bool began_ = false;
     AtomicFile trace_;

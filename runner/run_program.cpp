@@ -10,6 +10,7 @@
 #include "backends/headless/headless_backend.h"
 #include "backends/window/window_backend.h"
 #include "platform/program_start.h"
+#include "platform/speech.h"
 #include "platform/stop_request.h"
 #include "platform/stop_signals.h"
 #include "runner/command_line.h"
@@ -20,6 +21,7 @@
 #include "runner/settings.h"
 #include "runner/window_icon.h"
 #include "services/key_script.h"
+#include "services/language.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ Language languageOfRun(const CommandLine& options, std::optional<Language> fromS
 Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const ProgramInfo& info,
                                              const Messages& messages,
                                              std::optional<Language> recorded, Language& language,
-                                             HeadlessBackend*& headless,
+                                             AccessSettings& access, HeadlessBackend*& headless,
                                              const Console* const& running) {
     if (options.headless) {
         language = languageOfRun(options, std::nullopt, recorded, messages);
@@ -138,7 +140,7 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
         window.replaying = [&running] { return running == nullptr || running->scriptPending(); };
     }
     const std::optional<Language> fromSettings =
-        useSettingsFile(window, options, messages.programName);
+        useSettingsFile(window, options, messages.programName, &access);
     language = languageOfRun(options, fromSettings, recorded, messages);
     window.language = language;
     if (options.recordPath) {
@@ -216,8 +218,9 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     HeadlessBackend* headless = nullptr;
     const Console* running = nullptr;
     Language language = Language::German;
+    AccessSettings access;  // the settings file's [access], in a window
     Result<std::unique_ptr<Backend>> opened =
-        openBackend(options, info, messages, recorded, language, headless, running);
+        openBackend(options, info, messages, recorded, language, access, headless, running);
     if (!opened) return messages.fail(opened.failure());
     const std::unique_ptr<Backend> backend = std::move(*opened);
     if (const Failure failure =
@@ -226,8 +229,32 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
         return messages.fail(failure);
     }
 
+    // The command line decides for its run, else the settings file.
+    settings.reducedFlashes = options.reducedFlashes.value_or(access.reducedFlashes);
+    const bool speaking = options.speech || access.speech;
     Console console(*backend, std::move(settings));
     running = &console;
+    // Texts and sounds in words, only when something asks for them.
+    std::optional<Narration> narration;
+    if (options.captionsPath || speaking) {
+        narration.emplace();
+        console.setNarration(&*narration);
+    }
+    Speech speech;
+    if (speaking) {
+        if (const std::string problem = speech.open(info.name, languageCode(language));
+            !problem.empty()) {
+            messages.say("speech: " + problem);
+        }
+        narration->onCue = [&speech, &messages](const Cue& cue) {
+            if (cue.kind != CueKind::Speech || !speech.isOpen()) return;
+            // A new screen or line cuts off the last; a typed character is said after it.
+            const bool interrupt = cue.text.size() > 4;
+            if (const std::string problem = speech.say(cue.text, interrupt); !problem.empty()) {
+                messages.say("speech: " + problem + "; the texts are no longer read aloud");
+            }
+        };
+    }
     outputs.attach(console, headless);
     outputs.setLanguage(language);
     if (continued) {
@@ -240,7 +267,8 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
         console.beginReplay();
         program(console, language);
     }
-    const int exitCode = exitCodeOfRun(outputs.finish(console), *backend, messages);
+    const int exitCode = exitCodeOfRun(outputs.finish(console, narration ? &*narration : nullptr),
+                                       *backend, messages);
     if (backend->deviceStuck()) {
         // Its thread is stuck in a write, and so would be the end's own flush of its buffers.
         std::fflush(stdout);

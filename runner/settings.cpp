@@ -220,6 +220,21 @@ std::string readGameKey(std::string_view name, std::string_view value, SettingsR
     return unknownName(name, "game");
 }
 
+// [access]: speech = on | off, flashes = reduced | full.
+std::string readAccessKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    if (name == "speech") {
+        if (value != "on" && value != "off") return needs(name, "on or off", value);
+        read.access.speech = value == "on";
+        return {};
+    }
+    if (name == "flashes") {
+        if (value != "reduced" && value != "full") return needs(name, "reduced or full", value);
+        read.access.reducedFlashes = value == "reduced";
+        return {};
+    }
+    return unknownName(name, "access");
+}
+
 struct SettingsSection {
     std::string_view name;
     std::string (*read)(std::string_view name, std::string_view value, SettingsRead& read);
@@ -228,7 +243,7 @@ struct SettingsSection {
 // The sections this program reads; any other is another program's, and left alone.
 constexpr SettingsSection kSections[] = {
     {"window", readWindowKey}, {"sound", readSoundKey}, {"keyboard", readKeyboardKey},
-    {"keys", readKeysKey},     {"game", readGameKey},
+    {"keys", readKeysKey},     {"game", readGameKey},   {"access", readAccessKey},
 };
 
 struct SettingsEntry {
@@ -337,6 +352,7 @@ SettingsLoad loadSettings(const std::string& path) {
     load.settings = read.settings;
     load.keyboard = read.keyboard;
     load.language = read.language;
+    load.access = read.access;
     if (!read.problems.empty()) {
         const std::size_t more = read.problems.size() - 1;
         const std::string others = more == 0 ? ""
@@ -373,7 +389,7 @@ Failure saveSetting(const std::string& path, WindowSetting what, const WindowSta
 }
 
 std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine& options,
-                                        const std::string& programName) {
+                                        const std::string& programName, AccessSettings* access) {
     if (options.noSettings || !windowKeepsSettings()) return std::nullopt;
     const std::string path = userSettingsPath();
     if (path.empty()) return std::nullopt;
@@ -383,6 +399,7 @@ std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine
     }
     window.startMessage = load.startMessage;
     window.keyboard = load.keyboard;
+    if (access != nullptr) *access = load.access;
     // The command line decides for this run; what the user then changes is saved.
     if (options.scale == 0) {
         window.state.width = load.settings.width;

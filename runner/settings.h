@@ -20,11 +20,19 @@
 // change, every other line stays as it was (keys another program or version knows, comments,
 // a line that could not be used). Nothing is written but what the user changes.
 
+// [access]: what makes the game playable by more people, all off unless the file says so;
+// the command line's --speech and --flashes decide for one run.
+struct AccessSettings {
+    bool speech = false;          // speech = on: the texts shown are read aloud
+    bool reducedFlashes = false;  // flashes = reduced: pictures that would flash are held back
+};
+
 // The settings a text gives, and each line of it that could not be used.
 struct SettingsRead {
-    WindowState settings;               // what the text leaves out or gets wrong keeps its default
-    KeyboardSettings keyboard;          // the same
-    std::optional<Language> language;   // none when the file names none
+    WindowState settings;              // what the text leaves out or gets wrong keeps its default
+    KeyboardSettings keyboard;         // the same
+    std::optional<Language> language;  // none when the file names none
+    AccessSettings access;
     std::vector<std::string> problems;  // "line N: why", in order
 };
 // A UTF-8 byte order mark before the first line is allowed; sections and names this program
@@ -43,6 +51,7 @@ struct SettingsLoad {
     WindowState settings;  // the defaults where the file is missing, unreadable or wrong
     KeyboardSettings keyboard;
     std::optional<Language> language;
+    AccessSettings access;
     std::string warning;       // one line when the file is missing, unreadable or has a bad line
     std::string startMessage;  // the same for the window's title, when the file has a bad line
 };
@@ -57,6 +66,7 @@ Failure saveSetting(const std::string& path, WindowSetting what, const WindowSta
 // Starts `window` with the saved settings where the command line leaves them open, and has it
 // save every change the user makes. Warnings go to stderr as "programName: ...", a bad line
 // also to the window's title. Nothing is read or written with --no-settings. Gives the
-// language the file names, if it names one.
+// language the file names, if it names one, and its [access] settings in `access`.
 std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine& options,
-                                        const std::string& programName);
+                                        const std::string& programName,
+                                        AccessSettings* access = nullptr);

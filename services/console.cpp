@@ -54,6 +54,7 @@ double soundingFrequencyHz(double requestedHz) {
 Console::Console(Backend& backend, ConsoleSettings settings)
     : backend_(backend), settings_(std::move(settings)), randomState_(kRandomSeed) {
     if (settings_.script) scripted_.emplace(*settings_.script);
+    if (settings_.reducedFlashes) flashGuard_ = std::make_unique<FlashGuard>();
 }
 
 // --- Screen -------------------------------------------------------------------------------
@@ -70,6 +71,7 @@ void Console::openScreen() {
 
 void Console::clearScreen() {
     if (stopped_) return;
+    if (narration_ != nullptr) narration_->cleared(nowSeconds());
     screen_.pixels.fill(0);
     markChanged();
     drawingDone();
@@ -122,6 +124,7 @@ void Console::printCell(int row, int col, std::uint8_t code) {
 void Console::printAt(int row, int col, std::string_view text) {
     if (stopped_ || row < 1 || row > kTextRows) return;
     const std::string codes = utf8ToCp437(text);
+    if (narration_ != nullptr) narration_->printed(row, col, codes);
     int c = col;
     for (const char code : codes) {
         if (c > kTextColumns) break;
@@ -187,6 +190,7 @@ void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
     for (int y = top; y <= bottom; ++y) horizontalSpan(x1, x2, y, colour);
+    if (narration_ != nullptr) narration_->boxFilled(x1, y1, x2, y2, nowSeconds());
     cursorX_ = x2;
     cursorY_ = y2;
     drawingDone();
@@ -350,6 +354,11 @@ std::string Console::pollKey() {
     if (stopRequest() != 0) stop();
     if (stopped_) return {};
     presentIfChanged();
+    soundCaption_.clear();
+    if (narration_ != nullptr) {
+        narration_->settle(nowSeconds(), true);
+        narration_->polled();
+    }
     ++pollCount_;
     const double now = nowSeconds();
     // After the program was busy (a tone, a drawing) the polls start again from now, later by
@@ -406,6 +415,7 @@ std::string Console::readLine(int row, int col, std::string_view prompt) {
             if (!typed.empty()) {
                 typed.pop_back();
                 printCell(row, next - 1, ' ');
+                if (narration_ != nullptr) narration_->echoed(row, next - 1, 0, nowSeconds());
             }
             continue;
         }
@@ -414,6 +424,9 @@ std::string Console::readLine(int row, int col, std::string_view prompt) {
         if (!character || next > kTextColumns) continue;
         typed += key;
         if (row >= 1 && row <= kTextRows) printCell(row, next, static_cast<std::uint8_t>(key[0]));
+        if (narration_ != nullptr) {
+            narration_->echoed(row, next, static_cast<std::uint8_t>(key[0]), nowSeconds());
+        }
     }
     tellKeyContext(keyContext_);
     std::string line = cp437ToUtf8(typed);
@@ -450,6 +463,14 @@ void Console::tellKeyContext(KeyContext context) {
 void Console::waitUntil(double deadlineSeconds) {
     if (stopped_) return;
     onPollGrid_ = false;
+    // A picture held back for flashing is shown as soon as it may be, also within a wait.
+    while (pictureHeld_ && !replaying_ && flashGuard_->retrySeconds() < deadlineSeconds) {
+        if (!backendWait(flashGuard_->retrySeconds(), false) || stopRequest() != 0) {
+            stop();
+            return;
+        }
+        showPicture();
+    }
     if (!backendWait(deadlineSeconds, false) || stopRequest() != 0) stop();
 }
 
@@ -473,7 +494,9 @@ void Console::playTone(double frequencyHz, double durationTicks) {
         trace("tone " + std::to_string(roundToInt(frequencyHz)) + " " + formatTick(durationTicks));
     }
     presentIfChanged();
+    narrateSoundBegins();
     soundTone(soundingFrequencyHz(frequencyHz), durationTicks * kTickSeconds);
+    narrateSoundEnds();
 }
 
 void Console::playMelody(std::string_view music) {
@@ -486,18 +509,51 @@ void Console::playMelody(std::string_view music) {
     }
     trace("melody " + std::string(music));
     presentIfChanged();
+    narrateSoundBegins();
     for (const MelodyNote& note : melody.notes) {
         if (stopped_) return;
         soundTone(soundingFrequencyHz(note.frequencyHz), note.soundSeconds);
         soundTone(0.0, note.silentSeconds);
     }
+    narrateSoundEnds();
 }
 
 void Console::beep() {
     if (stopped_) return;
     trace("beep");
     presentIfChanged();
+    narrateSoundBegins();
     soundTone(soundingFrequencyHz(kBeepHz), kBeepSeconds);
+    narrateSoundEnds();
+}
+
+void Console::nameSounds(std::string_view caption) {
+    soundCaption_ = caption;
+}
+
+void Console::caption(std::string_view text) {
+    if (stopped_ || narration_ == nullptr) return;
+    narration_->picture(text, nowSeconds());
+}
+
+double Console::programSeconds() {
+    return std::max(nowSeconds(), passSeconds_);
+}
+
+double Console::nextSoundStartSeconds() {
+    const double now = programSeconds();
+    return now - toneEnd_ <= kToneJoinSeconds ? toneEnd_ : now;
+}
+
+void Console::narrateSoundBegins() {
+    if (narration_ == nullptr || stopped_) return;
+    narration_->settle(nowSeconds(), false);
+    narration_->soundBegins(soundCaption_.empty() ? kUnnamedSoundCaption : soundCaption_,
+                            nextSoundStartSeconds());
+}
+
+void Console::narrateSoundEnds() {
+    if (narration_ != nullptr) narration_->soundEnds(toneEnd_);
 }
 
 // --- Numbers ------------------------------------------------------------------------------
@@ -609,6 +665,7 @@ void Console::beginReplay() {
     scripted_.emplace(*settings_.script);
     backend_.cancelTones();
     replaying_ = true;
+    if (narration_ != nullptr) narration_->setQuiet(true);
     replaySeconds_ = 0.0;
     replayWaits_ = 0;
     replayRespondedSeconds_ = backend_.nowSeconds();
@@ -619,6 +676,7 @@ void Console::beginReplay() {
 
 void Console::endReplay() {
     replaying_ = false;
+    if (narration_ != nullptr) narration_->setQuiet(false);
     // The clock goes on from the replay's time, so the program's times never go back.
     clockOffsetSeconds_ = replaySeconds_ - backend_.nowSeconds();
     keys_.clear();
@@ -638,6 +696,13 @@ void Console::presentIfChanged() {
     // A pass that ran ahead in its batch drew this picture: it is shown when that pass is due.
     if (passSeconds_ - nowSeconds() > kPictureEarlySeconds) waitUntil(passSeconds_);
     if (stopped_) return;
+    showPicture();
+}
+
+bool Console::showPicture() {
+    pictureHeld_ = flashGuard_ && !flashGuard_->admit(screen_, background_, nowSeconds());
+    if (pictureHeld_) return false;
     changed_ = false;
     backend_.present(screen_, background_);
+    return true;
 }

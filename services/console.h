@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/backend.h"
+#include "services/flash_guard.h"
 #include "services/framebuffer.h"
 #include "services/key_queue.h"
 #include "services/key_script.h"
+#include "services/narration.h"
 
 // The PIT's input clock; a tone's pitch is this divided by a 16-bit integer.
 inline constexpr double kTimerClockHz = 1193182.0;
@@ -42,6 +45,7 @@ struct ConsoleSettings {
     int settlePolls = 200;               // once the script is used up
     double pollIntervalSeconds = 0.001;  // pace of polls that find no key (see pollKey)
     bool recordKeys = false;             // keep every key read, for recordedKeys()
+    bool reducedFlashes = false;         // hold back pictures that would flash (flash_guard.h)
 };
 
 // A run to start again from the program's start: `script`'s keys replayed on a virtual clock
@@ -114,6 +118,11 @@ class Console {
     void playMelody(std::string_view music);
     // The standard short warning beep.
     void beep();
+    // What the program's next sounds mean, for captions ("[Donner]"), until the next poll.
+    // Sounds left unnamed are captioned kUnnamedSoundCaption.
+    void nameSounds(std::string_view caption);
+    // Says in words what the picture shows by colour alone, for captions.
+    void caption(std::string_view text);
 
     // --- Numbers ------------------------------------------------------------------------
     // Uniform in [0, 1), the same sequence on every run.
@@ -124,6 +133,9 @@ class Console {
     // Adds a line to the trace ("room 3", "death", ...); the services add their own.
     void trace(std::string_view event);
     void setTraceSink(std::function<void(std::string_view)> sink);
+    // Texts and sounds in words (see narration.h); none by default. It sees what the screen
+    // and the speaker do and changes nothing of it.
+    void setNarration(Narration* narration) { narration_ = narration; }
     // True once the run has ended (window closed, a headless run settled, or a stop request
     // from a signal, see stop_request.h). From then on every operation returns at once and
     // changes nothing, so the program unwinds quickly.
@@ -177,6 +189,15 @@ class Console {
     void printCell(int row, int col, std::uint8_t code);
     // After each drawing operation: shows it and lets its drawing time pass, while visible.
     void drawingDone();
+    // Shows the picture unless the flash guard holds it back; true when shown.
+    bool showPicture();
+    // When the program's clock stands now: the latest pass that ran ahead, or the backend's.
+    double programSeconds();
+    // Where a sound asked for now would start (see soundTone).
+    double nextSoundStartSeconds();
+    // The narration hears of a sound before it plays and of its end after.
+    void narrateSoundBegins();
+    void narrateSoundEnds();
 
     Backend& backend_;
     ConsoleSettings settings_;
@@ -206,6 +227,10 @@ class Console {
     double replayRespondedSeconds_ = 0.0;
     double clockOffsetSeconds_ = 0.0;  // the program's clock less the backend's
     std::int64_t pollsDone_ = 0;
+    Narration* narration_ = nullptr;
+    std::unique_ptr<FlashGuard> flashGuard_;  // with reduced flashes
+    bool pictureHeld_ = false;                // the guard held the latest picture back
+    std::string soundCaption_;                // what the sounds since the last poll mean
     // Pace and sound timeline.
     double pollDeadline_ = 0.0;
     double passSeconds_ = 0.0;     // the time the latest poll stands for

@@ -23,9 +23,9 @@ constexpr std::array<std::uint8_t, 255> makeSearchOrder() {
 
 constexpr std::array<std::uint8_t, 255> kSearchOrder = makeSearchOrder();
 
-// The character a cell shows, or '?' when its pixels are no glyph in a single colour.
+// The character a cell shows, or 0 when its pixels are no glyph in a single colour.
 char readCell(const Framebuffer& screen, int row, int col) {
-    if (row < 1 || row > kTextRows || col < 1 || col > kTextColumns) return '?';
+    if (row < 1 || row > kTextRows || col < 1 || col > kTextColumns) return 0;
     const int left = (col - 1) * kCellWidth;
     const int top = (row - 1) * kCellHeight;
     GlyphRows lit{};
@@ -35,7 +35,7 @@ char readCell(const Framebuffer& screen, int row, int col) {
         for (int dx = 0; dx < kCellWidth; ++dx) {
             const int pixel = screen.at(left + dx, top + dy);
             if (pixel == 0) continue;
-            if (colour != 0 && pixel != colour) return '?';
+            if (colour != 0 && pixel != colour) return 0;
             colour = pixel;
             bits |= 0x80u >> dx;
         }
@@ -45,7 +45,7 @@ char readCell(const Framebuffer& screen, int row, int col) {
     for (const std::uint8_t code : kSearchOrder) {
         if (glyphFor(code) == lit) return static_cast<char>(code);
     }
-    return '?';
+    return 0;
 }
 
 }  // namespace
@@ -60,8 +60,16 @@ int cellCount(std::string_view text) {
     return cells;
 }
 
-std::string readCells(const Framebuffer& screen, int row, int col, int count) {
+std::string readCellCodes(const Framebuffer& screen, int row, int col, int count) {
     std::string cp437;
     for (int i = 0; i < count; ++i) cp437 += readCell(screen, row, col + i);
+    return cp437;
+}
+
+std::string readCells(const Framebuffer& screen, int row, int col, int count) {
+    std::string cp437 = readCellCodes(screen, row, col, count);
+    for (char& code : cp437) {
+        if (code == 0) code = '?';
+    }
     return cp437ToUtf8(cp437);
 }

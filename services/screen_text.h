@@ -23,3 +23,5 @@ inline int lastColumn(const ScreenText& placed) {
 // a cell whose set pixels form a glyph (in any one colour, on index 0) gives that character
 // as UTF-8, a blank cell gives a blank, anything else gives "?".
 std::string readCells(const Framebuffer& screen, int row, int col, int count);
+// The same as CP437 codes, with 0 for a cell that shows no glyph.
+std::string readCellCodes(const Framebuffer& screen, int row, int col, int count);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/engine/captions.h"
+
 namespace {
 
 // The row change of each jump step: rows 21, 20, 21, 22 from the ground row. Every step also
@@ -39,6 +41,7 @@ Edge jumpFigure(Game& g, int step, EdgeExits exits) {
         if (g.figureCol == 1 && exits.left) return Edge::Left;
         eraseCell(g, oldRow, oldCol);
         printFigure(g);
+        nameSounds(g, captions::kJump);
         g.con.playTone(kJumpToneHz, kJumpToneTicks);
     }
     return Edge::None;

@@ -1,6 +1,7 @@
 // Every death ends here: the funeral march, the blue replay prompt; and room 2's deadly shaft.
 #include <string>
 
+#include "game/engine/captions.h"
 #include "game/flow/screens.h"
 #include "game/objects/shaft.h"
 
@@ -34,6 +35,7 @@ Transfer deathSequence(Game& g) {
     Console& con = g.con;
     const ReplayTexts& texts = inLanguage(g.language, kGermanReplay, kEnglishReplay);
     con.trace("death");
+    nameSounds(g, captions::kFuneralMarch);
     con.playMelody(kFuneralMarch);
     con.clearScreen();
     con.setBackground(1);
@@ -51,6 +53,7 @@ Transfer deathSequence(Game& g) {
 
 Transfer shaftDeathSequence(Game& g) {
     showShaftFall(g, kDeadlyFallLowestHz);
+    nameSounds(g, captions::kImpact);
     g.con.playTone(kDeadlyFallLowestHz, kImpactTicks);
     return Transfer::death();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/engine/captions.h"
 #include "game/flow/screens.h"
 
 using namespace std::string_view_literals;
@@ -143,12 +144,14 @@ Transfer titleScreen(Game& g) {
             menuCursorRow += kMenuRowStep;
             blankArrows(con, menuCursorRow - kMenuRowStep);
             drawArrows(con, menuCursorRow);
+            nameSounds(g, captions::kMenuClick);
             con.playTone(kArrowDownHz, kArrowToneTicks);
         }
         if (menuCursorRow > kFirstMenuRow && lastKey == ",") {
             menuCursorRow -= kMenuRowStep;
             blankArrows(con, menuCursorRow + kMenuRowStep);
             drawArrows(con, menuCursorRow);
+            nameSounds(g, captions::kMenuClick);
             con.playTone(kArrowUpHz, kArrowToneTicks);
         }
         if (lastKey == "-") return choose(g, itemOnRow(menuCursorRow));

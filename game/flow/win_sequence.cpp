@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/engine/captions.h"
 #include "game/engine/figure.h"
 #include "game/flow/screens.h"
 #include "game/objects/clouds.h"
@@ -74,6 +75,7 @@ void typeOutText(Game& g, int row, int firstCol, std::string_view text) {
         decodeUtf8(text, end);
         con.setTextColour(15);
         con.printAt(row, col, text.substr(start, end - start));
+        nameSounds(g, captions::kTyping);
         con.playTone(kTypeToneHz, kTypeToneTicks);
         ++col;
         start = end;

@@ -1,5 +1,7 @@
 #include "game/objects/cage_trap.h"
 
+#include "game/engine/captions.h"
+
 namespace {
 
 constexpr int kCageColour = 8;
@@ -21,6 +23,7 @@ void runCageTrap(Game& g, const CageTrap& trap) {
     Console& con = g.con;
     const int r = trap.rightLegX;
     const int l = trap.leftLegX;
+    nameSounds(g, captions::kCageCloses);
     for (int y = kLegBottomY; y >= kCageTopY; --y) {
         con.drawLine(r, y, r + kLegWidth, y, kCageColour);
         con.playTone(kBuildHz, kBuildTicks);
@@ -36,8 +39,10 @@ void runCageTrap(Game& g, const CageTrap& trap) {
 
     con.setTextColour(kWalkerColour);
     con.printAt(kGroundRow, trap.walkerStartCol, kWalkerGlyph);
+    nameSounds(g, captions::kDeadManRises);
     for (int frequencyHz = 51; frequencyHz <= 80; ++frequencyHz) con.playTone(frequencyHz, 1);
 
+    nameSounds(g, captions::kFootsteps);
     // The dead man walks one cell a tick and stops on the figure's cell, whose glyph he
     // replaces; every cell he leaves is blanked. The figure always stands right of his start.
     // A figure left of his start is never met; he then stops at the screen's last column.

@@ -1,4 +1,5 @@
 #include "game/objects/ceiling_crusher.h"
+#include "game/engine/captions.h"
 #include "game/objects/crackle.h"
 
 namespace {
@@ -23,11 +24,14 @@ void drawCrusherMark(Game& g, const CeilingCrusher& crusher) {
 
 void dropCeilingCrusher(Game& g, int crusherX) {
     Console& con = g.con;
+    nameSounds(g, captions::kCeilingLowers);
     for (int y = kTopY; y <= kBottomY; ++y) {
         con.drawLine(crusherX, y, crusherX + 7, y, kBlockColour);
         con.playTone(kDropHz, kLineTicks);
     }
+    nameSounds(g, captions::kCrash);
     playCrackle(con, kCrashTones);
+    nameSounds(g, captions::kCeilingRises);
     for (int y = kBottomY; y >= kTopY; --y) {
         con.drawLine(crusherX, y, crusherX + 7, y, 0);
         con.playTone(kLiftHz, kLineTicks);

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "game/engine/captions.h"
 #include "game/engine/figure.h"
 #include "game/objects/crackle.h"
 #include "game/objects/pupil.h"
@@ -114,6 +115,7 @@ void strikeLightning(Game& g) {
     eraseCell(g, g.figureRow, g.figureCol);
     drawBoltStroke(con, 2, kBoltColour);
 
+    nameSounds(g, captions::kThunder);
     playCrackle(con, kCrackleTones);
 
     for (std::size_t stroke = 0; stroke + 1 < kBolt.size(); ++stroke) {

@@ -1,4 +1,5 @@
 #include "game/objects/lever.h"
+#include "game/engine/captions.h"
 
 namespace {
 
@@ -51,10 +52,12 @@ void drawLever(Game& g, const Lever& lever, int leverDown) {
 void flipLever(Game& g, const Lever& lever, std::int16_t& leverDown) {
     if (leverDown == 0) {
         drawLeverDown(g, lever);
+        nameSounds(g, captions::kLeverDown);
         g.con.playTone(kLeverDownHz, kLeverTicks);
         leverDown = 1;
     } else {
         drawLeverUp(g, lever);
+        nameSounds(g, captions::kLeverUp);
         g.con.playTone(kLeverUpHz, kLeverTicks);
         leverDown = 0;
     }

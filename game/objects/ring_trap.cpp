@@ -1,5 +1,6 @@
 #include "game/objects/ring_trap.h"
 
+#include "game/engine/captions.h"
 #include "game/engine/figure.h"
 
 namespace {
@@ -51,6 +52,7 @@ void burstRingTrap(Game& g, const RingTrap& trap, int& ringColour) {
     eraseCell(g, g.figureRow, g.figureCol);
     int r = 0;
     int frequencyHz = kBaseToneHz;
+    nameSounds(g, captions::kRingsGrow);
     for (int i = 0; i < kRings; ++i) {
         ++r;
         ringColour = nextRingColour(Console::roundToInt(con.random() * 3), ringColour);
@@ -59,6 +61,7 @@ void burstRingTrap(Game& g, const RingTrap& trap, int& ringColour) {
         con.playTone(frequencyHz, kRingTicks);
     }
     con.drawEllipse(x, kCentreY, kRings, 0);
+    nameSounds(g, captions::kRingsFade);
     for (int i = 0; i < kRings; ++i) {
         --r;
         con.drawEllipse(x, kCentreY, r, 0);

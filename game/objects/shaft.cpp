@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/engine/captions.h"
 #include "game/engine/figure.h"
 
 namespace {
@@ -31,11 +32,13 @@ void showShaftFall(Game& g, int lowestFrequencyHz) {
     Console& con = g.con;
     const ScreenText cry = shaftCry(g.language);
     printFigure(g);
+    nameSounds(g, captions::kWarningBeep);
     con.beep();
     eraseCell(g, g.figureRow, g.figureCol);
     con.setTextColour(13);
     con.printAt(cry.row, cry.col, cry.text);
     drawBubble(con, 13);
+    nameSounds(g, captions::kFalling);
     for (int f = kFallStartHz; f >= lowestFrequencyHz; --f) con.playTone(f, kFallToneTicks);
     // As many blanks as the cry has characters: seven in German.
     con.printAt(cry.row, cry.col, std::string(static_cast<std::size_t>(cellCount(cry.text)), ' '));

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/engine/captions.h"
 #include "game/engine/figure.h"
 
 namespace {
@@ -68,10 +69,12 @@ void drawArrivalTeleporter(Game& g) {
 
 void departureFlash(Game& g) {
     eraseCell(g, g.figureRow, g.figureCol);
+    nameSounds(g, captions::kTeleporter);
     flicker(g.con, kDepartureZigZag);
 }
 
 void arrivalFlash(Game& g, std::int16_t& arrivalPending) {
+    nameSounds(g, captions::kTeleporter);
     flicker(g.con, kArrivalZigZag);
     arrivalPending = 0;
     drawZigZag(g.con, kArrivalZigZag, 0);

@@ -1,6 +1,7 @@
 // Room 2: between room 1 and room 3, with random lightning and the shaft down to room 4.
 #include <array>
 
+#include "game/engine/captions.h"
 #include "game/objects/clouds.h"
 #include "game/objects/crackle.h"
 #include "game/objects/shaft.h"
@@ -68,10 +69,12 @@ std::optional<Transfer> lightningEvent(Game& g) {
     if (g.figureCol == kStruckColumn) {
         eraseCell(g, g.figureRow, g.figureCol);
         drawBolt(con, kBoltColour);
+        nameSounds(g, captions::kThunder);
         playCrackle(con, kCrackleTones);
         drawBolt(con, 0);
         return Transfer::death();
     }
+    nameSounds(g, captions::kThunder);
     playCrackle(con, kCrackleTones);
     drawBolt(con, 0);
     return std::nullopt;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/engine/captions.h"
 #include "game/objects/ring_trap.h"
 #include "game/rooms/rooms.h"
 
@@ -46,12 +47,14 @@ constexpr double kLandingTicks = 0.5;
 // The figure drops from just under the ceiling gap to the ground, one row per tone.
 void fallFromTheShaft(Game& g) {
     int frequencyHz = kFallStartHz;
+    nameSounds(g, captions::kFalling);
     for (g.figureRow = 2; g.figureRow <= kGroundRow; ++g.figureRow) {
         printFigure(g);
         eraseCell(g, g.figureRow - 1, g.figureCol);
         g.con.playTone(frequencyHz, 1);
         --frequencyHz;
     }
+    nameSounds(g, captions::kImpact);
     g.con.playTone(kLandingHz, kLandingTicks);
     g.progress.shaftFallPending = 0;
 }
@@ -71,6 +74,7 @@ Transfer enterRoom4(Game& g) {
     // The end of the shaft: a gap in the ceiling over column 12.
     con.fillBox(88, 0, 96, 10, 0);
     for (const RingTrap& trap : kRingTraps) drawRingTrapStrip(g, trap);
+    captionPicture(g, captions::kTrapStrips);
     if (g.progress.shaftFallPending == 1) fallFromTheShaft(g);
     g.figureRow = kGroundRow;
     printFigure(g);

@@ -1,6 +1,7 @@
 // Room 5: the low tunnel left of room 4, ending at the teleporter to room 7.
 #include <array>
 
+#include "game/engine/captions.h"
 #include "game/objects/ring_trap.h"
 #include "game/objects/teleporter.h"
 #include "game/rooms/rooms.h"
@@ -61,7 +62,10 @@ Transfer enterRoom5(Game& g) {
         const int y = Console::roundToInt(upper + con.random() * 9);
         plotEarthSpeck(g, x, y);
     }
-    if (g.progress.room5TrapArmed == 1) drawRingTrapStrip(g, kRingTrap70);
+    if (g.progress.room5TrapArmed == 1) {
+        drawRingTrapStrip(g, kRingTrap70);
+        captionPicture(g, captions::kTrapStrips);
+    }
     drawTeleporterPlates(g, kDepartureTeleporterPlatesX);
     printFigure(g);
     return runRoomLoop(g, kRules);

@@ -2,6 +2,7 @@
 // face that strikes two ground cells.
 #include <array>
 
+#include "game/engine/captions.h"
 #include "game/objects/crackle.h"
 #include "game/objects/lever.h"
 #include "game/objects/pupil.h"
@@ -112,6 +113,7 @@ void faceStrike(Game& g, const FaceStrike& strike) {
     drawBoltLine(con, strike.bolt[1], kBoltColour);
     eraseCell(g, g.figureRow, g.figureCol);
     drawBoltLine(con, strike.bolt[2], kBoltColour);
+    nameSounds(g, captions::kThunder);
     playCrackle(con, kCrackleTones);
     for (const Line& l : strike.bolt) drawBoltLine(con, l, 0);
 }

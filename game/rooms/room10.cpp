@@ -1,6 +1,7 @@
 // Room 10: the stone chamber after room 9's teleporter, with four ceiling crushers.
 #include <array>
 
+#include "game/engine/captions.h"
 #include "game/objects/ceiling_crusher.h"
 #include "game/objects/stone_floor.h"
 #include "game/objects/teleporter.h"
@@ -56,6 +57,7 @@ Transfer enterRoom10(Game& g) {
     drawCrusherMark(g, kCrusher42);
     drawCrusherMark(g, kCrusher45);
     drawCrusherMark(g, kCrusher78);
+    captionPicture(g, captions::kCrusherMarks);
     std::int16_t& arrivalPending = roomState<Room10State>(g).room10ArrivalPending;
     if (arrivalPending == 1) arrivalFlash(g, arrivalPending);
     arrivalPending = 0;

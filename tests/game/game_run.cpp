@@ -32,6 +32,7 @@ GameRun runWith(const GameRunSettings& settings, const std::function<void(Game&,
     headless.pollIntervalSeconds = kIdlePassSeconds;
     headless.traceFrames = settings.traceFrames;
     headless.onFrame = settings.onFrame;
+    headless.narration = settings.narration;
     if (!settings.momentAt.empty()) {
         headless.onTrace = [&](std::string_view line) {
             if (live && !result.atMoment && line == settings.momentAt) {

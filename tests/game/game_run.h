@@ -8,6 +8,7 @@
 #include "game/rooms/rooms.h"
 #include "services/framebuffer.h"
 #include "services/key_script.h"
+#include "services/narration.h"
 #include "tests/support/trace.h"
 
 // The one way game tests run the game: on the headless console, fed a key text or a recording,
@@ -42,6 +43,7 @@ struct GameRunSettings {
     bool traceFrames = false;          // add a "frame N" line for every picture shown
     // Sees every picture shown, with the virtual clock when it was shown.
     std::function<void(const Framebuffer& screen, int background, double seconds)> onFrame;
+    Narration* narration = nullptr;  // hears the texts and sounds, finished at the end
 };
 
 struct GameRun {

@@ -132,6 +132,36 @@ TEST(SettingsFile, TheGameSectionNamesTheLanguage) {
     }
 }
 
+// [access]: everything off unless the file says so; a bad value is named and left off.
+TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
+    const SettingsRead none = parseSettings("");
+    EXPECT_FALSE(none.access.speech);
+    EXPECT_FALSE(none.access.reducedFlashes);
+    const SettingsRead on = parseSettings("[access]\nspeech = on\nflashes = reduced\n");
+    EXPECT_TRUE(on.access.speech);
+    EXPECT_TRUE(on.access.reducedFlashes);
+    EXPECT_TRUE(on.problems.empty());
+    const SettingsRead off = parseSettings("[access]\nspeech = off\nflashes = full\n");
+    EXPECT_FALSE(off.access.speech);
+    EXPECT_FALSE(off.access.reducedFlashes);
+    struct BadLine {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<BadLine> bad = {
+        {"[access]\nspeech = yes\n", "line 2: \"speech\" needs on or off, not \"yes\""},
+        {"[access]\nflashes = none\n", "line 2: \"flashes\" needs reduced or full, not \"none\""},
+        {"[access]\nvolume = 3\n", "line 2: unknown name \"volume\" in [access]"},
+    };
+    for (const BadLine& line : bad) {
+        SCOPED_TRACE(line.text);
+        const SettingsRead read = parseSettings(line.text);
+        EXPECT_EQ(read.problems, std::vector<std::string>{line.error});
+        EXPECT_FALSE(read.access.speech);
+        EXPECT_FALSE(read.access.reducedFlashes);
+    }
+}
+
 TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
     const SettingsRead read =
         parseSettings("[keyboard]\nrepeat = host\ndelay_ms = 250\nrate_hz = 30\n");

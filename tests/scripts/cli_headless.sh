@@ -36,6 +36,27 @@ grep -qx 'title' "$work/keys.txt" || fail "the keys did not reach the title"
 cmp -s "$work/keys.txt" "$work/play.txt" || fail "the recording gave another trace"
 cmp -s "$work/title-keys.png" "$work/title-play.png" || fail "the recording gave another screen"
 
+# Captions: the texts shown and what the sounds mean, on the virtual clock, as WebVTT; the
+# trace stays as it is without them. Frame times: one line per picture shown.
+"$morvax" --headless --keys 'xxxx.' --trace "$work/plain.txt" 2>"$work/err" ||
+    fail "morvax exited $?: $(cat "$work/err")"
+"$morvax" --headless --keys 'xxxx.' --trace "$work/captioned.txt" --captions "$work/run.vtt" \
+    --frame-times "$work/times.txt" 2>"$work/err" || fail "morvax --captions exited $?: $(cat "$work/err")"
+cmp -s "$work/plain.txt" "$work/captioned.txt" || fail "--captions changed the trace"
+[ "$(head -n 1 "$work/run.vtt")" = "WEBVTT" ] || fail "the captions are no WebVTT"
+grep -qx 'M O O N V E X' "$work/run.vtt" || fail "the intro's label is not said"
+grep -qx 'Steuerung und Gegner' "$work/run.vtt" || fail "the menu's entry under the arrows is not said"
+grep -qx '\[Klick\]' "$work/run.vtt" || fail "the arrows' tone has no caption"
+grep -Eq '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} --> [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}$' \
+    "$work/run.vtt" || fail "the captions have no cue times"
+grep -Eq '^1 [0-9.]+$' "$work/times.txt" || fail "the frame times do not start with frame 1"
+"$lesen" --headless --keys 'x' --captions "$work/notice.vtt" 2>"$work/err" ||
+    fail "lesen --captions exited $?: $(cat "$work/err")"
+grep -q 'Viel Spaß beim Spielen wünscht' "$work/notice.vtt" || fail "the notice's greeting is not said"
+"$morvax" --captions "$work/x.vtt" --frame-times "$work/t.txt" 2>"$work/err" &&
+    fail "--frame-times without --headless ran"
+grep -q 'frame-times needs --headless' "$work/err" || fail "no reason for --frame-times: $(cat "$work/err")"
+
 left="$(find "$work" -name '*.tmp' -o -name '.*.morvax-tmp-*')"
 [ -z "$left" ] || fail "temporary files left: $left"
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reading texts aloud through the desktop's speech service: speech-dispatcher, spoken to in
+// its SSIP over its socket (SPEECHD_ADDRESS, "unix_socket:PATH" or "inet_socket:HOST:PORT",
+// else $XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock, started with `speech-dispatcher
+// --spawn` if it is not running). Nothing of it is loaded or linked: without the service the
+// programs run as ever. On Windows the twin speaks through SAPI.
+class Speech {
+  public:
+    Speech() = default;
+    Speech(const Speech&) = delete;
+    Speech& operator=(const Speech&) = delete;
+    ~Speech();
+
+    // Connects and sets the client's name and language ("de", "en"); "" when it can speak,
+    // else why not, as one line.
+    std::string open(std::string_view clientName, std::string_view languageCode);
+    // Queues `text` (its lines said as one); with `interrupt` what is still being said stops
+    // first. "" when it was taken, else why not: the connection is then closed.
+    std::string say(std::string_view text, bool interrupt);
+    bool isOpen() const { return socket_ >= 0; }
+
+  private:
+    // Sends one command and reads its reply; "" when the reply is a success (2xx).
+    std::string command(std::string_view line);
+    std::string readReply();
+    void close();
+
+    int socket_ = -1;
+};
