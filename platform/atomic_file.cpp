@@ -43,7 +43,7 @@ constexpr int kMaxSymlinks = 40;
 // One round of waiting for a FIFO's reader; a signal ends it sooner.
 constexpr int kWaitRoundMs = 20;
 // The inode flags (FS_IOC_GETFLAGS, linux/fs.h) that forbid replacing a file.
-constexpr unsigned long kGetInodeFlags = _IOR('f', 1, long);
+[[maybe_unused]] constexpr unsigned long kGetInodeFlags = _IOR('f', 1, long);
 constexpr long kAppendOnlyFlag = 0x20;
 constexpr long kImmutableFlag = 0x10;
 // The capability to delete another user's file in a sticky folder (linux/capability.h).
@@ -83,18 +83,29 @@ std::string temporaryPattern(const std::string& file) {
            std::string(atomic_file_rules::kTemporaryRandomChars, 'X');
 }
 
-// Makes and removes a temporary for `file` in its folder: 0 if one can be made, else errno.
-int probeFolder(const std::string& file) {
+// Makes and removes a temporary for `file` in its folder: 0 if one can be made and removed
+// again, else errno (`left` says when the one made could not be removed).
+int probeFolder(const std::string& file, bool& left) {
+    left = false;
     std::string name = temporaryPattern(file);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     ::close(fd);
-    ::unlink(name.c_str());
+    if (::unlink(name.c_str()) != 0) {
+        left = true;
+        return errno;
+    }
     return 0;
 }
 
 // The inode flags of `path` (0 when they cannot be read: not every file system has them).
 long inodeFlags(const std::string& path, bool folder) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no inode flags, and its ioctl ends the program.
+    (void)path;
+    (void)folder;
+    return 0;
+#else
     const int fd = ::open(
         path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0) return 0;
@@ -102,6 +113,7 @@ long inodeFlags(const std::string& path, bool folder) {
     if (::ioctl(fd, kGetInodeFlags, &flags) != 0) flags = 0;
     ::close(fd);
     return flags;
+#endif
 }
 
 // True when this process may delete another user's file in a sticky folder (root may).
@@ -115,6 +127,15 @@ bool mayOverrideSticky() {
     return (capabilities >> kCapFowner & 1u) != 0;
 }
 
+// Why no file in `folder` can be renamed or removed (an append-only or immutable folder), or
+// "": a temporary there could never take its file's name nor go away again.
+std::string whyFolderKeepsNames(const std::string& folder) {
+    const long flags = inodeFlags(folder, true);
+    if ((flags & kImmutableFlag) != 0) return "its folder is immutable";
+    if ((flags & kAppendOnlyFlag) != 0) return "its folder is append-only";
+    return {};
+}
+
 // Why renaming over the existing regular file `file` (as `info`) would be refused by the
 // rules of its folder, or "" when it would not.
 std::string whyNotReplaceable(const std::string& file, const struct stat& info) {
@@ -124,9 +145,6 @@ std::string whyNotReplaceable(const std::string& file, const struct stat& info) 
     if ((folderInfo.st_mode & S_ISVTX) != 0 && info.st_uid != ::geteuid() &&
         folderInfo.st_uid != ::geteuid() && !mayOverrideSticky()) {
         return "another user's file in a sticky folder";
-    }
-    if ((inodeFlags(folder, true) & (kAppendOnlyFlag | kImmutableFlag)) != 0) {
-        return "its folder is append-only";
     }
     return {};
 }
@@ -152,6 +170,12 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
     target = OutputTarget{};
     target.path = path;
+    // The system would take the name only up to the NUL: another file, perhaps one that exists.
+    if (path.find('\0') != std::string::npos) {
+        std::string shown;
+        for (const char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        return "cannot write " + shown + ": a file name cannot hold a NUL byte";
+    }
     std::string current = path;
     struct stat info {};
     for (int links = 0;; ++links) {
@@ -202,10 +226,30 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
     }
     target.file = resolvedFolder(folder) + "/" + nameOf(current);
     if (target.writeThrough) return {};
-    if (const int error = probeFolder(target.file); error != 0) {
-        if (!target.exists || (error != EACCES && error != EPERM)) return cannotWrite(path, error);
+    // The folder's own rules first, so a folder that lets nothing go gets no temporary at all:
+    // an existing file there is written in place, a new one could never be given its name.
+    if (std::string why = whyFolderKeepsNames(folderOf(target.file)); !why.empty()) {
+        if (!target.exists) {
+            return "cannot write " + path + ": " + why + ", so no new file there can take a name";
+        }
         target.inPlace = true;
-        target.inPlaceWhy = "its folder takes no new file";
+        target.inPlaceWhy = std::move(why);
+        return {};
+    }
+    bool probeLeft = false;
+    if (const int error = probeFolder(target.file, probeLeft); error != 0) {
+        // A folder that lets a file in but not out again: a temporary could not be renamed
+        // either.
+        if (probeLeft && !target.exists) {
+            return "cannot write " + path + ": its folder lets no file be removed (" +
+                   std::strerror(error) + ")";
+        }
+        if (!target.exists || (!probeLeft && error != EACCES && error != EPERM)) {
+            return cannotWrite(path, error);
+        }
+        target.inPlace = true;
+        target.inPlaceWhy =
+            probeLeft ? "its folder lets no file be removed" : "its folder takes no new file";
     } else if (target.exists) {
         target.inPlaceWhy = whyNotReplaceable(target.file, info);
         target.inPlace = !target.inPlaceWhy.empty();

@@ -31,6 +31,8 @@ std::string picturesFromUserDirs(std::string_view text, const std::string& home)
         const std::size_t quote = line.find('"');
         if (quote == std::string_view::npos) continue;
         const std::string_view value = line.substr(0, quote);
+        // A name with a NUL byte names no folder: the system would take only its start.
+        if (value.find('\0') != std::string_view::npos) continue;
         if (value.starts_with("$HOME/") && !home.empty()) {
             found = home + std::string(value.substr(5));
         } else if (value == "$HOME" && !home.empty()) {

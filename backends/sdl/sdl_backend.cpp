@@ -552,9 +552,16 @@ void SdlBackend::saveScreenshot() {
         if (!png) problem = "cannot make a screenshot: " + error;
         if (png) removeStaleTemporaries((folder / "x").string());
         // The first free name; one that a file (or a link, dangling or not) takes, now or
-        // meanwhile, is never written, so nothing lands outside the folder.
+        // meanwhile, is never written, so nothing lands outside the folder. A second of
+        // screenshots has this many names at most, so a fault that takes every name ends too.
+        constexpr int kMostCopies = 1000;
         for (int copy = 1; png; ++copy) {
             name = (folder / controls().screenshotName(local, copy)).string();
+            if (copy > kMostCopies) {
+                problem = "no free name in " + folder.string() + " after " +
+                          std::to_string(kMostCopies) + " tries";
+                break;
+            }
             AtomicFile file;
             problem = file.open(name, false);
             if (problem.empty()) {

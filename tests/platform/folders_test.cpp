@@ -41,6 +41,10 @@ TEST(ScreenshotFolder, PicturesDirThenTheDesktopsListThenHome) {
         {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"Bilder\"\n", "/home/u/Pictures"},
         {{"", "", "/home/u"}, "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "/home/u/Pictures"},
         {{"", "", "/home/u"}, "#XDG_PICTURES_DIR=\"/x\"\n", "/home/u/Pictures"},
+        // A NUL byte in the name: the system would take another folder, so it names none.
+        {{"", "", "/home/u"},
+         std::string("XDG_PICTURES_DIR=\"$HOME/Sh\0ots\"\n", 32),
+         "/home/u/Pictures"},
         {{"", "", ""}, list, "."},  // no home at all: the current folder
     };
     for (const Case& c : cases) {

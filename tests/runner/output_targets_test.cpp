@@ -1,6 +1,7 @@
 // Where outputs go: every kind of target an output option may name, for every output option.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -91,6 +92,34 @@ struct Target {
 
 std::vector<std::string> noOthers(const fs::path&, const std::string&, const OptionInfo&) {
     return {};
+}
+
+// The inode flags of linux/fs.h: an append-only folder takes new files but lets none be
+// renamed or removed.
+constexpr unsigned long kGetInodeFlags = _IOR('f', 1, long);
+constexpr unsigned long kSetInodeFlags = _IOW('f', 2, long);
+constexpr long kAppendOnlyFlag = 0x20;
+
+// Sets or clears a folder's append-only flag (as chattr +a / -a); false where the file system
+// or the user may not (only root may set it).
+bool setAppendOnly(const fs::path& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    long flags = 0;
+    bool done = ::ioctl(fd, kGetInodeFlags, &flags) == 0;
+    flags = on ? (flags | kAppendOnlyFlag) : (flags & ~kAppendOnlyFlag);
+    done = done && ::ioctl(fd, kSetInodeFlags, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// Clears the append-only flag of `dir` and every folder in it, so they can be removed.
+void clearAppendOnly(const fs::path& dir) {
+    setAppendOnly(dir, false);
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
+        if (entry.is_directory() && !entry.is_symlink()) setAppendOnly(entry.path(), false);
+    }
 }
 
 class OutputTargets : public testing::Test {
@@ -205,6 +234,27 @@ TEST_F(OutputTargets, EveryTargetForEveryOutputIsWrittenThroughReplacedOrRefused
              return std::vector<std::string>{"--play", (d / "frames" / "000001.png").string()};
          },
          {E::Refused2, E::Refused2, E::Refused2, E::Refused2}},
+        // A folder that takes new files and lets none go: a new file there could never be
+        // given its name, so it is refused before the run, leaving nothing; an existing file is
+        // written in place. (Where the flag cannot be set, the row is not tried.)
+        {"append-only folder, new file",
+         [](const fs::path& d) {
+             fs::create_directory(d / "log");
+             if (!setAppendOnly(d / "log", true)) return std::string();
+             return (d / "log" / "out").string();
+         },
+         noOthers,
+         // The frames go into a new folder of their own there, which is a plain one.
+         {E::Refused1, E::Refused1, E::Refused1, E::Written}},
+        {"append-only folder, existing file",
+         [](const fs::path& d) {
+             fs::create_directory(d / "log");
+             std::ofstream(d / "log" / "out") << "the user's own";
+             if (!setAppendOnly(d / "log", true)) return std::string();
+             return (d / "log" / "out").string();
+         },
+         noOthers,
+         {E::Written, E::Written, E::Written, E::Refused1}},
     };
 
     for (const Target& target : targets) {
@@ -216,6 +266,12 @@ TEST_F(OutputTargets, EveryTargetForEveryOutputIsWrittenThroughReplacedOrRefused
             fs::remove_all(dir);
             fs::create_directories(dir);
             std::string path = target.make(dir);
+            if (path.empty()) {
+                std::printf("note: %s is not tried here (no append-only folders)\n",
+                            target.name.c_str());
+                fs::remove_all(dir);
+                continue;
+            }
             // --frames takes a folder: its symlink case names the link to a folder.
             if (info.option == Option::Frames && target.name == "symlink") {
                 path = (dir / "dir-link").string();
@@ -280,8 +336,9 @@ TEST_F(OutputTargets, EveryTargetForEveryOutputIsWrittenThroughReplacedOrRefused
             // Nothing temporary is left anywhere, whatever happened.
             for (const std::string& name : listing(dir)) {
                 EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-                EXPECT_FALSE(name.starts_with(".")) << name;
+                EXPECT_FALSE(name.find("/.") != std::string::npos || name.starts_with(".")) << name;
             }
+            clearAppendOnly(dir);
             fs::remove_all(dir);
         }
     }

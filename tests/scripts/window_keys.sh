@@ -148,6 +148,20 @@ check_window() {
     [ -f "${shots[0]}" ] || fail "F12 saved nothing into $pictures"
     stop
 
+    # A NUL byte in the desktop's list of folders names no folder: F12 saves into ~/Pictures at
+    # once, and makes nothing where the name is cut at the NUL.
+    mkdir -p "$work/nul-config"
+    # shellcheck disable=SC2016  # $HOME is the list's own text
+    printf 'XDG_PICTURES_DIR="$HOME/Sh\0ots"\n' >"$work/nul-config/user-dirs.dirs"
+    XDG_PICTURES_DIR="" XDG_CONFIG_HOME="$work/nul-config" start "$lesen" "Lesen" --no-settings --scale 1
+    key F12
+    wait_for 3 title_is "Lesen - screenshot ~/Pictures/lesen-*.png" ||
+        fail "F12 with a NUL in user-dirs.dirs: the title is: $(title)"
+    shots=("$HOME"/Pictures/lesen-*.png)
+    [ -f "${shots[0]}" ] || fail "F12 with a NUL in user-dirs.dirs saved nothing into ~/Pictures"
+    [ -e "$HOME/Sh" ] && fail "F12 with a NUL in user-dirs.dirs made $HOME/Sh"
+    stop
+
     # A pictures folder that cannot be made: the title says so.
     : >"$work/plain-file"
     XDG_PICTURES_DIR="$work/plain-file/shots" start "$lesen" "Lesen" --no-settings --scale 1
