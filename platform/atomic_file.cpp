@@ -149,6 +149,45 @@ std::string whyNotReplaceable(const std::string& file, const struct stat& info) 
     return {};
 }
 
+// A setting of the system's, /proc/sys/fs/NAME (0 when it cannot be read).
+int protectionLevel(const char* name) {
+    const SmallFileRead read = readSmallFile(std::string("/proc/sys/fs/") + name, 64);
+    return read.text ? std::atoi(read.text->c_str()) : 0;
+}
+
+// Why the symlink `link` (as `info`) is not followed, or "": the rule of
+// fs.protected_symlinks, that a link in a sticky world-writable folder is followed only by its
+// owner or when the folder's owner owns it too.
+std::string whyNotFollowed(const std::string& link, const struct stat& info) {
+    struct stat folderInfo {};
+    if (::stat(folderOf(link).c_str(), &folderInfo) != 0) return {};
+    const bool shared = (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (!shared || info.st_uid == ::geteuid() || info.st_uid == folderInfo.st_uid) return {};
+    return link + " is another user's link in a sticky folder, which is never followed";
+}
+
+// Why the existing regular file or FIFO (as `info`) in `folder` may not be opened to write
+// there, or "": the rule of fs.protected_regular and fs.protected_fifos as the system has
+// them, which the shell's ">" meets (an open that may create the file), for another user's
+// file in a sticky folder that anyone (at level 2: the group too) may write in.
+std::string whyNotOpenedInSticky(const std::string& folder, const struct stat& info) {
+    const bool fifo = S_ISFIFO(info.st_mode);
+    if (!fifo && !S_ISREG(info.st_mode)) return {};
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0 || (folderInfo.st_mode & S_ISVTX) == 0 ||
+        info.st_uid == ::geteuid() || info.st_uid == folderInfo.st_uid) {
+        return {};
+    }
+    const char* setting = fifo ? "protected_fifos" : "protected_regular";
+    const int level = protectionLevel(setting);
+    const bool refused = (level >= 1 && (folderInfo.st_mode & S_IWOTH) != 0) ||
+                         (level >= 2 && (folderInfo.st_mode & S_IWGRP) != 0);
+    if (!refused) return {};
+    return std::string("another user's ") + (fifo ? "FIFO" : "file") +
+           " in a sticky folder, which the system lets only its owner open there (fs." + setting +
+           ")";
+}
+
 mode_t currentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -199,6 +238,12 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
             target.exists = true;
             break;
         }
+        // Followed only where the system would follow it for the shell's ">"
+        // (fs.protected_symlinks), whatever this machine's setting: a link that another user
+        // planted in a shared folder would have us replace a file of ours it names.
+        if (std::string why = whyNotFollowed(current, info); !why.empty()) {
+            return "cannot write " + path + ": " + why;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
         if (length < 0) return cannotWrite(path, errno);
@@ -209,6 +254,9 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
     const std::string folder = folderOf(current);
     if (target.exists) {
         if (S_ISDIR(info.st_mode)) return cannotWrite(path, EISDIR);
+        if (std::string why = whyNotOpenedInSticky(folder, info); !why.empty()) {
+            return "cannot write " + path + ": " + why;
+        }
         if (S_ISSOCK(info.st_mode)) return cannotWrite(path, ENXIO);
         // Written as the shell would: a file it could not write is not replaced either.
         if (::access(current.c_str(), W_OK) != 0) return cannotWrite(path, errno);
@@ -319,7 +367,10 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         // Appending keeps what the shell's own redirection of a descriptor wrote before.
         const double since = steadySeconds();
         while (true) {
-            fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            // O_CREAT as the shell's ">": the system's rules for opening in a sticky folder
+            // apply (an existing file is not made anew).
+            fd_ = ::open(file_.c_str(),
+                         O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
             if (fd_ >= 0) break;
             if (errno != ENXIO && errno != EINTR) return cannotWrite(path_, errno);
             if (!keepWaiting(since, -1)) {
@@ -331,7 +382,7 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         return {};
     }
     if (target.inPlace) {
-        fd_ = ::open(file_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        fd_ = ::open(file_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
         if (fd_ < 0) return cannotWrite(path_, errno);
         return {};
     }

@@ -2,7 +2,9 @@
 # An output that may be written but not replaced: another user's world-writable file in a
 # sticky folder (mode 1777, as /tmp), written by a third user. The check before the run finds
 # it, one line says so, and the file is written in place as the shell's ">" would, headless and
-# in a window; its owner writes it as always, by replacing it.
+# in a window (or, where the system's fs.protected_regular forbids that, refused before the
+# run); its owner writes it as always, by replacing it. Another user's link there is never
+# followed.
 # Usage: sticky_folder.sh <morvax> <lesen> <sourcedir>
 set -u
 morvax="$1"
@@ -25,11 +27,18 @@ as() {
     setpriv --reuid "$user" --regid "$user" --clear-groups -- env HOME="$work" "$@"
 }
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
-# A build in root's home (mode 700, a clone in /root) is out of the other users' reach.
+# A build in root's home (mode 700, a clone in /root) is out of the other users' reach: they run
+# a copy of the program.
 if ! as "$writer" test -x "$morvax"; then
-    echo "skipped: the other users cannot run $morvax (a folder on its path is closed to them)"
-    exit 77
+    mkdir "$work/bin"
+    cp "$morvax" "$work/bin/morvax"
+    cp "$3/tools/lsan.supp" "$work/bin/lsan.supp"
+    morvax="$work/bin/morvax"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/bin/lsan.supp"
 fi
+# Whether the system lets anyone but a file's owner open it to write in a sticky folder, as the
+# shell's ">" opens it (0: yes; 1 or 2: no, and neither does the program).
+protected_regular="$(cat /proc/sys/fs/protected_regular 2>/dev/null || echo 0)"
 
 sticky="$work/sticky"
 mkdir "$sticky"
@@ -46,6 +55,13 @@ for option in --trace --screenshot; do
     plant out
     as "$writer" "$morvax" --headless --keys xxxx "$option" "$sticky/out" >"$work/out" 2>"$work/err"
     status=$?
+    if [ "$protected_regular" != 0 ]; then
+        [ "$status" = 1 ] || fail "$option as a third user (protected_regular): exit $status"
+        expected="morvax: $option: cannot write $sticky/out: another user's file in a sticky folder, which the system lets only its owner open there (fs.protected_regular)"
+        [ "$(cat "$work/err")" = "$expected" ] || fail "$option as a third user said: $(cat "$work/err")"
+        [ "$(cat "$sticky/out")" = "the owner" ] || fail "$option: the owner's file changed"
+        continue
+    fi
     [ "$status" = 0 ] || fail "$option as a third user: exit $status: $(cat "$work/err")"
     expected="morvax: $option: $sticky/out cannot be replaced (another user's file in a sticky folder); it is emptied and written in place"
     [ "$(cat "$work/err")" = "$expected" ] || fail "$option as a third user said: $(cat "$work/err")"
@@ -55,6 +71,33 @@ for option in --trace --screenshot; do
         --screenshot) [ "$(head -c 4 "$sticky/out" | tail -c 3)" = PNG ] || fail "--screenshot: no PNG" ;;
     esac
 done
+
+# A link that another user planted in the sticky folder, naming a file of the writer's: never
+# followed, as the system's fs.protected_symlinks keeps the shell's ">" from following it, on
+# any machine; one line says so and the file stays. The writer's own link there is followed.
+mkdir "$work/writers"
+chown "$writer:$writer" "$work/writers"
+as "$writer" sh -c 'echo "my notes" >"$1"' sh "$work/writers/notes.txt"
+for option in --trace --screenshot --record; do
+    rm -f "$sticky/morvax.out"
+    as "$owner" ln -s "$work/writers/notes.txt" "$sticky/morvax.out"
+    mode=(--headless --keys xxxx)
+    [ "$option" = --record ] && mode=(--mute --no-settings)  # refused before a window opens
+    as "$writer" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$morvax" "${mode[@]}" \
+        "$option" "$sticky/morvax.out" >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] || fail "$option into another user's link: exit $status: $(cat "$work/err")"
+    expected="morvax: $option: cannot write $sticky/morvax.out: $sticky/morvax.out is another user's link in a sticky folder, which is never followed"
+    [ "$(cat "$work/err")" = "$expected" ] || fail "$option into another user's link said: $(cat "$work/err")"
+    [ "$(cat "$work/writers/notes.txt")" = "my notes" ] || fail "$option wrote through another user's link"
+done
+rm -f "$sticky/morvax.out"
+as "$writer" ln -s "$work/writers/notes.txt" "$sticky/morvax.out"
+as "$writer" "$morvax" --headless --keys xxxx --trace "$sticky/morvax.out" >"$work/out" 2>"$work/err" ||
+    fail "--trace into the writer's own link: $(cat "$work/err")"
+grep -qx title "$work/writers/notes.txt" || fail "--trace into the writer's own link wrote nothing there"
+[ -L "$sticky/morvax.out" ] || fail "the writer's own link is gone"
+rm -f "$sticky/morvax.out"
 
 # The owner replaces it, as any file of one's own.
 plant out
@@ -77,6 +120,10 @@ status=$?
 pid=""
 if grep -q "cannot open a window" "$work/err"; then
     echo "note: no SDL dummy display; the window case is not tried"
+elif [ "$protected_regular" != 0 ]; then
+    [ "$status" = 1 ] || fail "the window's run (protected_regular): exit $status: $(cat "$work/err")"
+    grep -q "game.rec: another user's file in a sticky folder" "$work/err" ||
+        fail "the window's run did not say why: $(cat "$work/err")"
 else
     [ "$status" = 143 ] || fail "the window's run: exit $status: $(cat "$work/err")"
     head -n 1 "$sticky/game.rec" | grep -qx '# morvax key recording' ||
