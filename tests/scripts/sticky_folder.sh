@@ -77,6 +77,7 @@ done
 # any machine; one line says so and the file stays. The writer's own link there is followed.
 mkdir "$work/writers"
 chown "$writer:$writer" "$work/writers"
+# shellcheck disable=SC2016  # $1 is the inner shell's
 as "$writer" sh -c 'echo "my notes" >"$1"' sh "$work/writers/notes.txt"
 for option in --trace --screenshot --record; do
     rm -f "$sticky/morvax.out"

@@ -25,6 +25,9 @@ pcm.!default { type null }
 ctl.!default { type hw card 0 }
 ALSA
     export HOME="$dir/home"
+    # Wine gives the programs their command line and file names through the locale's
+    # character set: a login without a locale (POSIX, plain ASCII) would lose every umlaut.
+    export LC_ALL=C.UTF-8
     # The prefix is made when the build draws its icons; a missing one is made now.
     [ -d "$WINEPREFIX" ] || "$wine" wineboot -i >/dev/null 2>&1
 }
