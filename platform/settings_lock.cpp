@@ -22,29 +22,34 @@ double steadySeconds() {
 
 }  // namespace
 
-SettingsLock::SettingsLock(const std::string& path) {
+SettingsLock::SettingsLock(const std::string& path, double waitSeconds) {
     // Never through a link, and never waiting should something else stand at the name.
     const int fd = ::open(path.c_str(),
                           O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
+        folderRefuses_ = errno == EACCES || errno == EROFS || errno == EPERM;
         why_ = std::strerror(errno);
         return;
     }
     file_ = fd;
-    const double deadline = steadySeconds() + kWaitSeconds;
+    const double deadline = steadySeconds() + waitSeconds;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             why_ = std::strerror(errno);
             return;
         }
         if (steadySeconds() > deadline || stopRequest() != 0) {
+            heldElsewhere_ = true;
             why_ = "another program holds it";
             return;
         }
         ::poll(nullptr, 0, kRetryMs);
     }
+    locked_ = true;
 }
 
 SettingsLock::~SettingsLock() {
-    if (file_ >= 0) ::close(static_cast<int>(file_));  // which ends the lock
+    if (file_ < 0) return;
+    if (locked_) ::flock(static_cast<int>(file_), LOCK_UN);
+    ::close(static_cast<int>(file_));
 }

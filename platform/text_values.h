@@ -27,6 +27,9 @@ std::optional<Number> parseNumber(std::string_view text) {
 // A whole decimal number in [low, high], or nothing.
 std::optional<int> parseNumber(std::string_view text, int low, int high);
 
-// `text` in double quotes for a message, safe to print on a terminal: control bytes (a NUL,
-// an escape sequence) are shown as \xHH, and a quote or backslash in it as \" or \\.
+// `text` in double quotes for a message, safe to print on a terminal and to show in a window's
+// title: control bytes (a NUL, an escape sequence) and bytes that are not UTF-8 are shown as
+// \xHH, a quote or backslash in it as \" or \\, and a text longer than
+// kMostQuotedCharacters ends there with "…".
+inline constexpr std::size_t kMostQuotedCharacters = 60;
 std::string quoted(std::string_view text);

@@ -92,9 +92,19 @@ std::string withEntry(std::string text, std::string_view section, std::string_vi
         }
         if (line.kind != SettingsLine::Kind::Other) sectionEnd = line.end;
     }
-    if (sectionEnd) return text.insert(*sectionEnd, "\n" + entry);
-    if (!text.empty() && !text.ends_with('\n')) text += '\n';
-    return text + "[" + std::string(section) + "]\n" + entry + "\n";
+    // A line added ends as the line before it does (CR LF in a file written on Windows), and
+    // goes in before that line's own break.
+    if (sectionEnd) {
+        const bool crlf = *sectionEnd < text.size() && text[*sectionEnd] == '\r';
+        return text.insert(*sectionEnd, (crlf ? "\r\n" : "\n") + entry);
+    }
+    const std::size_t lastBreak = text.rfind('\n');
+    const std::string_view lineBreak =
+        lastBreak != std::string::npos && lastBreak > 0 && text[lastBreak - 1] == '\r' ? "\r\n"
+                                                                                       : "\n";
+    if (!text.empty() && !text.ends_with('\n')) text += lineBreak;
+    return text + "[" + std::string(section) + "]" + std::string(lineBreak) + entry +
+           std::string(lineBreak);
 }
 
 // --- The sections: how each reads its keys, and which keys a change writes -------------
@@ -336,6 +346,66 @@ std::string formatSettings(const WindowState& settings) {
     return text;
 }
 
+namespace {
+
+// How long a change in the window waits for the lock once another program has held it for the
+// lock's whole wait: the window freezes at most once for a program that keeps it.
+constexpr double kLockStillHeldWaitSeconds = 0.05;
+
+// The changes of a run that are not saved yet.
+class PendingChanges {
+  public:
+    PendingChanges(std::string path, std::string programName)
+        : path_(std::move(path)), programName_(std::move(programName)) {}
+    PendingChanges(const PendingChanges&) = delete;
+    PendingChanges& operator=(const PendingChanges&) = delete;
+    // The program's end: what is still to save gets the lock's whole wait.
+    ~PendingChanges() { save(SettingsLock::kWaitSeconds); }
+
+    void add(WindowSetting what, const WindowState& now) {
+        if (std::find(what_.begin(), what_.end(), what) == what_.end()) what_.push_back(what);
+        latest_ = now;
+    }
+
+    // Saves them, waiting for the lock up to `lockWaitSeconds`. While another program holds
+    // it they stay to save later, and that is said once; any other fault drops them and is
+    // said once, until a save succeeds again.
+    void save(double lockWaitSeconds) {
+        if (what_.empty()) return;
+        bool heldElsewhere = false;
+        const Failure failure =
+            saveSettings(path_, what_, latest_, lockWaitSeconds, &heldElsewhere);
+        lockHeldElsewhere_ = heldElsewhere;
+        if (!failure) {
+            what_.clear();
+            said_.clear();
+            return;
+        }
+        std::string message = failure.message;
+        if (heldElsewhere) {
+            message += "; the change is saved at the next one or when the program ends";
+        } else {
+            what_.clear();
+        }
+        if (message != said_)
+            std::fprintf(stderr, "%s: %s\n", programName_.c_str(), message.c_str());
+        said_ = std::move(message);
+    }
+
+    // True when the last try found the lock held by another program all its wait.
+    bool lockHeldElsewhere() const { return lockHeldElsewhere_; }
+
+  private:
+    std::string path_;
+    std::string programName_;
+    bool lockHeldElsewhere_ = false;
+    std::vector<WindowSetting> what_;
+    WindowState latest_;
+    std::string said_;  // the last fault said, so none is said at every key
+};
+
+}  // namespace
+
 SettingsLoad loadSettings(const std::string& path) {
     SettingsLoad load;
     const SmallFileRead file = readSmallFile(path, kMaxFileBytes);
@@ -366,12 +436,26 @@ SettingsLoad loadSettings(const std::string& path) {
 }
 
 Failure saveSetting(const std::string& path, WindowSetting what, const WindowState& now) {
+    const WindowSetting changes[] = {what};
+    return saveSettings(path, changes, now, SettingsLock::kWaitSeconds, nullptr);
+}
+
+Failure saveSettings(const std::string& path, std::span<const WindowSetting> what,
+                     const WindowState& now, double lockWaitSeconds, bool* lockHeldElsewhere) {
+    if (lockHeldElsewhere != nullptr) *lockHeldElsewhere = false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code fault;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), fault);
+    std::filesystem::create_directories(folder, fault);
     if (fault) return {kExitFileOrDisplay, "cannot write " + path + ": " + fault.message()};
-    const SettingsLock lock(path + ".lock");
+    const SettingsLock lock(path + ".lock", lockWaitSeconds);
+    if (lock.folderRefuses()) {
+        return {kExitFileOrDisplay, "cannot write " + path + ": its folder " + folder.string() +
+                                        " is read-only (" + lock.why() + ")"};
+    }
     if (!lock.why().empty()) {
-        return {kExitFileOrDisplay, "cannot write " + path + ": its lock: " + lock.why()};
+        if (lockHeldElsewhere != nullptr) *lockHeldElsewhere = lock.heldElsewhere();
+        return {kExitFileOrDisplay,
+                "cannot write " + path + ": its lock " + path + ".lock: " + lock.why()};
     }
     const SmallFileRead file = readSmallFile(path, kMaxFileBytes);
     if (!file.text && !file.missing) {
@@ -379,7 +463,8 @@ Failure saveSetting(const std::string& path, WindowSetting what, const WindowSta
                 "cannot read " + path + ": " + file.why + "; the change is not saved"};
     }
     const std::string before = file.text.value_or("");
-    const std::string after = changedSettings(before, what, now);
+    std::string after = before;
+    for (const WindowSetting setting : what) after = changedSettings(after, setting, now);
     if (after == before) return {};
     removeStaleTemporaries(path);
     if (std::string error = writeFileAtomically(path, after); !error.empty()) {
@@ -408,15 +493,13 @@ std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine
     window.state.fullscreen = window.state.fullscreen || load.settings.fullscreen;
     window.state.mute = window.state.mute || load.settings.mute;
     window.state.volumePercent = load.settings.volumePercent;
-    // A change that cannot be saved is said once, not at every key.
-    auto failed = std::make_shared<bool>(false);
-    window.onChange = [failed, path, programName](WindowSetting what, const WindowState& now) {
-        if (const Failure failure = saveSetting(path, what, now)) {
-            if (!*failed) {
-                std::fprintf(stderr, "%s: %s\n", programName.c_str(), failure.message.c_str());
-            }
-            *failed = true;
-        }
+    // Each change is saved at once, unless another program holds the lock: then it waits for
+    // the next change, or the program's end, which tries once more.
+    auto pending = std::make_shared<PendingChanges>(path, programName);
+    window.onChange = [pending](WindowSetting what, const WindowState& now) {
+        pending->add(what, now);
+        pending->save(pending->lockHeldElsewhere() ? kLockStillHeldWaitSeconds
+                                                   : SettingsLock::kWaitSeconds);
     };
     return load.language;
 }

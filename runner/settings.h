@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ SettingsLoad loadSettings(const std::string& path);
 // changedSettings and the file written back whole, its folder made if need be. Nothing is
 // written when the file says so already, nor over a file that cannot be read.
 Failure saveSetting(const std::string& path, WindowSetting what, const WindowState& now);
+// The same for several changes at once, waiting for the lock at most `lockWaitSeconds`;
+// `lockHeldElsewhere`, if given, says whether another program held it all that time (then
+// nothing was written, and a later try may do it).
+Failure saveSettings(const std::string& path, std::span<const WindowSetting> what,
+                     const WindowState& now, double lockWaitSeconds, bool* lockHeldElsewhere);
 
 // Starts `window` with the saved settings where the command line leaves them open, and has it
 // save every change the user makes. Warnings go to stderr as "programName: ...", a bad line

@@ -48,6 +48,42 @@ bool sameWords(std::string_view a, std::string_view b) {
            });
 }
 
+// The small letter of a capital one (Latin, Greek, Cyrillic), else `c` itself: SDL names a
+// key of the layout by the small letter it types, but writes only a-z as capitals.
+char32_t smallLetterOf(char32_t c) {
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    // Latin Extended-A pairs each capital with the small letter after it.
+    const bool evenCapital = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenCapital && c % 2 == 0) || (oddCapital && c % 2 == 1)) return c + 1;
+    if (c == 0x178) return 0xFF;  // Ÿ
+    return c;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 // One UTF-8 character, if `text` is exactly one.
 std::optional<char32_t> oneCharacter(std::string_view text) {
     std::size_t pos = 0;
@@ -68,7 +104,7 @@ std::optional<std::string> windowKeyName(std::string_view name) {
     const std::optional<char32_t> codePoint = oneCharacter(name);
     if (!codePoint || *codePoint <= 0x20 || *codePoint == 0x7F) return std::nullopt;
     if (name.size() == 1) return std::string(1, asciiUpper(name[0]));
-    return std::string(name);
+    return utf8Of(smallLetterOf(*codePoint));
 }
 
 std::optional<std::string> gameKeyText(std::string_view name) {

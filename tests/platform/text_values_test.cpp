@@ -36,6 +36,18 @@ TEST(TextValues, QuotedShowsControlBytesQuotesAndBackslashesSafely) {
     EXPECT_EQ(quoted("\x1b[2J\0a\x7f"sv), "\"\\x1B[2J\\x00a\\x7F\"");
     EXPECT_EQ(quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
     EXPECT_EQ(quoted("Ä"), "\"Ä\"");  // UTF-8 stays as it is
+    // Bytes that are not UTF-8 (Latin-1, a cut character, an overlong form, a C1 control).
+    EXPECT_EQ(quoted("Gr\xFC\xDF"
+                     "e \xC3 \xC0\xAF \xC2\x9B"sv),
+              "\"Gr\\xFC\\xDFe \\xC3 \\xC0\\xAF \\xC2\\x9B\"");
+    // A long text is cut after its first characters, by characters, not bytes.
+    EXPECT_EQ(quoted(std::string_view(std::string(60000, 'x'))),
+              "\"" + std::string(60, 'x') + "…\"");
+    std::string umlauts;
+    for (int i = 0; i < 70; ++i) umlauts += "ö";
+    std::string shown;
+    for (int i = 0; i < 60; ++i) shown += "ö";
+    EXPECT_EQ(quoted(std::string_view(umlauts)), "\"" + shown + "…\"");
 }
 
 }  // namespace

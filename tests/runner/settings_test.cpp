@@ -1,11 +1,14 @@
 #include "runner/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/settings_folder.h"
+#include "platform/settings_lock.h"
 
 namespace {
 
@@ -201,10 +205,13 @@ TEST(SettingsFile, ABadKeysLineIsNamedAndTheOthersApply) {
         "W = pp\n"           // no such game key
         "Right = o\n"        // twice
         "Keypad 4 = Left\n"  // a game key by name: the arrow's scan code
+        "\u00d6 = p\n"       // a capital umlaut: SDL names the key by its small letter
+        "\u00df = o\n"
         "[sound]\nvolume = 40\n");
     EXPECT_EQ(read.settings.volumePercent, 40);
     const std::vector<KeyMapping> expected = {
-        {"Right", "p"}, {"Left", "o"}, {"Up", "\r"}, {"Keypad 4", std::string("\0\x4B", 2)}};
+        {"Right", "p"},  {"Left", "o"},  {"Up", "\r"}, {"Keypad 4", std::string("\0\x4B", 2)},
+        {"\u00f6", "p"}, {"\u00df", "o"}};
     EXPECT_EQ(read.keyboard.keys, expected);
     const std::vector<std::string> problems = {
         "line 3: unknown key \"Rigth\"",
@@ -263,6 +270,12 @@ TEST(SettingsFile, AChangeRewritesOnlyItsOwnKeys) {
     // A section the file lacks goes at its end; an empty file gets the heading.
     EXPECT_EQ(changedSettings("[keys]\nup = w", WindowSetting::Mute, now),
               "[keys]\nup = w\n[sound]\nmute = yes\n");
+    // In a file written on Windows an added line ends in CR LF too, and takes no other's CR.
+    EXPECT_EQ(
+        changedSettings("[sound]\r\nvolume = 80\r\n[keys]\r\nup = w\r\n", WindowSetting::Mute, now),
+        "[sound]\r\nvolume = 80\r\nmute = yes\r\n[keys]\r\nup = w\r\n");
+    EXPECT_EQ(changedSettings("[keys]\r\nup = w", WindowSetting::Mute, now),
+              "[keys]\r\nup = w\r\n[sound]\r\nmute = yes\r\n");
     EXPECT_EQ(changedSettings("", WindowSetting::Volume, now),
               "# The window's settings, kept by morvax and lesen when they change.\n"
               "[sound]\nvolume = 30\n");
@@ -497,6 +510,66 @@ TEST_F(SettingsOnDisk, TwoProgramsChangingDifferentKeysLoseNoChange) {
     }
     EXPECT_EQ(parseSettings(fileText(path_)).settings,
               (WindowState{600 + kChanges, 400 + kChanges, false, kChanges, false}));
+}
+
+// Another program that holds the lock for long: a change is not lost, and only the first waits
+// the lock's whole wait; it is said once, and saved with the next change once the lock is
+// free, or at the program's end.
+TEST_F(SettingsOnDisk, ALockHeldElsewhereDelaysAChangeButLosesNone) {
+    writeFile("[sound]\nvolume = 10\n");
+    const std::string lockPath = path_ + ".lock";
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // its own open file: the window's lock is another
+    std::string warning;
+    {
+        WindowOptions window = use({}, warning);
+        testing::internal::CaptureStderr();
+        window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+        const auto before = std::chrono::steady_clock::now();
+        window.onChange(WindowSetting::Mute, {0, 0, false, 50, true});
+        window.onChange(WindowSetting::Mute, {0, 0, false, 50, true});
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        EXPECT_LT(seconds, SettingsLock::kWaitSeconds);  // not the lock's whole wait again
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "testprog: cannot write " + path_ + ": its lock " + lockPath +
+                      ": another program holds it; the change is saved at the next one or when "
+                      "the program ends\n");
+        EXPECT_EQ(fileText(path_), "[sound]\nvolume = 10\n");
+        // Free again: the next change saves the earlier ones with it.
+        ::flock(held, LOCK_UN);
+        testing::internal::CaptureStderr();
+        window.onChange(WindowSetting::Volume, {0, 0, false, 60, true});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(parseSettings(fileText(path_)).settings, (WindowState{0, 0, false, 60, true}));
+        // Held again, and the program ends: its end waits for the lock and saves.
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        testing::internal::CaptureStderr();
+        window.onChange(WindowSetting::Volume, {0, 0, false, 70, true});
+        ::flock(held, LOCK_UN);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("another program holds it"),
+              std::string::npos);
+    EXPECT_EQ(parseSettings(fileText(path_)).settings, (WindowState{0, 0, false, 70, true}));
+    ::close(held);
+}
+
+// A settings folder that may not be written is said to be read-only, not a fault of the lock.
+TEST_F(SettingsOnDisk, AReadOnlyFolderIsSaidAsSuch) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder all the same";
+    writeFile("[sound]\nvolume = 10\n");
+    const fs::path folder = fs::path(path_).parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string warning;
+    WindowOptions window = use({}, warning);
+    testing::internal::CaptureStderr();
+    window.onChange(WindowSetting::Volume, {0, 0, false, 50, false});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "testprog: cannot write " + path_ +
+                                                          ": its folder " + folder.string() +
+                                                          " is read-only (Permission denied)\n");
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(fileText(path_), "[sound]\nvolume = 10\n");
 }
 
 TEST_F(SettingsOnDisk, AnUnwritableFolderIsSaidOnceAndTheRunGoesOn) {
