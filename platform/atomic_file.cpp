@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "platform/small_file.h"
@@ -77,9 +79,16 @@ std::string resolvedFolder(const std::string& folder) {
     return result;
 }
 
+// True when the process `processId` still runs (or runs as another user).
+bool processRuns(std::uint64_t processId) {
+    if (processId > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return false;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
 // The pattern mkostemp fills in for the file `file`.
 std::string temporaryPattern(const std::string& file) {
-    return folderOf(file) + "/" + atomic_file_rules::temporaryStem(nameOf(file)) +
+    return folderOf(file) + "/" +
+           atomic_file_rules::temporaryStem(nameOf(file), static_cast<std::uint64_t>(::getpid())) +
            std::string(atomic_file_rules::kTemporaryRandomChars, 'X');
 }
 
@@ -322,11 +331,11 @@ void removeStaleTemporaries(const std::string& file) {
     if (listing == nullptr) return;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
-        if (!atomic_file_rules::isTemporaryName(entry->d_name)) continue;
+        if (atomic_file_rules::temporaryProcess(entry->d_name) == 0) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            atomic_file_rules::isStaleTemporary(entry->d_name, now - info.st_mtime)) {
+            atomic_file_rules::isStaleTemporary(entry->d_name, now - info.st_mtime, processRuns)) {
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
         }
     }
@@ -387,6 +396,7 @@ std::string AtomicFile::open(const std::string& path, bool replaceExisting) {
         return {};
     }
     temporary_ = temporaryPattern(file_);
+    writtenSeconds_ = atomic_file_rules::steadySeconds();
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;

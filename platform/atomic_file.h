@@ -112,7 +112,8 @@ class AtomicFile {
     bool replaceExisting_ = true;
     bool stopped_ = false;
     int commitErrno_ = 0;
-    unsigned mode_ = 0;  // the replacement's mode bits, set at commit after the last write
+    unsigned mode_ = 0;          // the replacement's mode bits, set at commit after the last write
+    double writtenSeconds_ = 0;  // when the buffer was last written out (steady clock)
     std::string buffer_;
     std::string fault_;
 };

@@ -152,12 +152,25 @@ std::string finalPath(const std::string& path, HANDLE handle) {
 }
 
 // A new, empty file named ".NAME.morvax-tmp-XXXXXX" beside `file`, of a name no other file has;
+// True when the process `processId` still runs.
+bool processRuns(std::uint64_t processId) {
+    if (processId > MAXDWORD) return false;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
 // CreateFile's CREATE_NEW makes the choice safe against another program choosing at the same
 // moment.
 HANDLE createTemporary(const std::string& file, std::string& name, DWORD flags, DWORD& error) {
     static unsigned counter = 0;
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string stem = joined(folderOf(file), atomic_file_rules::temporaryStem(nameOf(file)));
+    const std::string stem = joined(
+        folderOf(file), atomic_file_rules::temporaryStem(nameOf(file), GetCurrentProcessId()));
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         unsigned long long seed = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL) ^
                                   (++counter * 40503ULL) ^ (attempt * 7919ULL);
@@ -217,6 +230,10 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         return {};
     }
     std::string file = fullPath(path);
+    // A name longer than a part of a Windows path may be is refused now, not at the end of a
+    // run (the temporary, named by its first letters only, would be made all the same).
+    constexpr std::size_t kLongestNameUnits = 255;
+    if (widened(nameOf(file)).size() > kLongestNameUnits) return cannotWrite(path, ENAMETOOLONG);
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (GetFileAttributesExW(widened(file).c_str(), GetFileExInfoStandard, &info)) {
         target.exists = true;
@@ -290,7 +307,7 @@ void removeStaleTemporaries(const std::string& file) {
         const auto ageSeconds = static_cast<std::int64_t>(
             (ticks(nowTime) - ticks(found.ftLastWriteTime)) / kTicksPerSecond);
         if (ticks(found.ftLastWriteTime) <= ticks(nowTime) &&
-            atomic_file_rules::isStaleTemporary(name, ageSeconds)) {
+            atomic_file_rules::isStaleTemporary(name, ageSeconds, processRuns)) {
             DeleteFileW(widened(joined(folder, name)).c_str());
         }
     } while (FindNextFileW(listing, &found));

@@ -76,25 +76,42 @@ TEST_F(AtomicFiles, AReplacedFileKeepsItsModeBits) {
     EXPECT_EQ(fileText(tool), "new");
 }
 
-// A temporary is named for its file and the program, so a later run knows its own; those
-// older than a day, and only those of ours, are removed.
+// A temporary is named for its file, the program and its process, so a later run knows its
+// own; those older than a day whose process has ended, and only those, are removed. A file of
+// the user's that merely looks like one stays, and so does a running session's temporary,
+// however long it has been quiet.
 TEST_F(AtomicFiles, OldTemporariesOfOursAreRemoved) {
     AtomicFile open;
     ASSERT_EQ(open.open((dir_ / "trace.txt").string()), "");
     const std::vector<std::string> during = names();
     ASSERT_EQ(during.size(), 1u);
-    EXPECT_TRUE(during[0].starts_with(".trace.txt.morvax-tmp-")) << during[0];
-    EXPECT_EQ(during[0].size(), std::string(".trace.txt.morvax-tmp-XXXXXX").size());
+    const std::string stem = ".trace.txt.morvax-tmp-" + std::to_string(::getpid()) + "-";
+    EXPECT_TRUE(during[0].starts_with(stem)) << during[0];
+    EXPECT_EQ(during[0].size(), stem.size() + 6);
 
     const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    for (const char* name : {".old.rec.morvax-tmp-a1b2c3", ".notes.txt.tmp-a1b2c3", "kept.txt"}) {
-        std::ofstream(dir_ / name) << "left";
+    // 99999999 is above every pid the system gives (at most 2^22): a process long gone.
+    const std::string ended = ".old.rec.morvax-tmp-99999999-a1b2c3";
+    const std::string running = ".run.rec.morvax-tmp-" + std::to_string(::getpid()) + "-a1b2c3";
+    for (const std::string& name :
+         {ended, running, std::string(".notes.txt.tmp-a1b2c3"), std::string("kept.txt"),
+          std::string(".notes.morvax-tmp-BBBBBB"), std::string("..morvax-tmp-1-ZZZZZZ"),
+          std::string(".x.morvax-tmp-99999999-a1b2c"), during[0]}) {
+        std::ofstream(dir_ / name, std::ios::app) << "left";
         fs::last_write_time(dir_ / name, twoDaysAgo);
     }
-    std::ofstream(dir_ / ".new.rec.morvax-tmp-d4e5f6") << "another run's, writing";
+    std::ofstream(dir_ / ".new.rec.morvax-tmp-99999999-d4e5f6") << "another run's, writing";
     removeStaleTemporaries((dir_ / "trace.txt").string());
-    EXPECT_EQ(names(), (std::vector<std::string>{".new.rec.morvax-tmp-d4e5f6",
-                                                 ".notes.txt.tmp-a1b2c3", during[0], "kept.txt"}));
+    std::vector<std::string> kept = {"..morvax-tmp-1-ZZZZZZ",
+                                     ".new.rec.morvax-tmp-99999999-d4e5f6",
+                                     ".notes.morvax-tmp-BBBBBB",
+                                     ".notes.txt.tmp-a1b2c3",
+                                     running,
+                                     ".x.morvax-tmp-99999999-a1b2c",
+                                     during[0],
+                                     "kept.txt"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names(), kept);
     EXPECT_TRUE(open.write("line\n"));
     EXPECT_EQ(open.commit(), "");
     EXPECT_EQ(fileText(dir_ / "trace.txt"), "line\n");

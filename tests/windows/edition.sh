@@ -84,14 +84,21 @@ cmp -s played.rec "$source_dir/tests/fixtures/to_death.rec" || fail "the played 
 mkdir folder
 check_refused folder 1 "cannot write folder" "${keys[@]}" --trace folder
 check_refused missing 1 "cannot write missing" "${keys[@]}" --trace 'missing\trace.txt'
+# A name longer than Windows takes (255 letters a part) is refused before the run, not after.
+long_name="$(printf 'n%.0s' $(seq 256))"
+check_refused long-name 1 "cannot write $long_name: " "${keys[@]}" --trace "$long_name"
+grep -qi "too long" long-name.err || fail "long-name: said \"$(cat long-name.err)\""
 
-# A temporary of ours older than a day, left by an end nothing could catch, is removed beside
-# an output; a fresh one (another run's, still writing) and other names stay.
-touch -d '2 days ago' .trace.txt.morvax-tmp-abc123 .trace.txt.other-abc123
-touch .trace.txt.morvax-tmp-def456
+# A temporary of ours older than a day whose process has ended, left by an end nothing could
+# catch, is removed beside an output; a fresh one (another run's, still writing), one that only
+# looks like ours and other names stay.
+touch -d '2 days ago' .trace.txt.morvax-tmp-99999999-abc123 .trace.txt.other-abc123 \
+    .trace.txt.morvax-tmp-abc123
+touch .trace.txt.morvax-tmp-99999999-def456
 run_exe stale "$exe_morvax" "${keys[@]}" --trace trace.txt || fail "stale: exit $?: $(cat stale.err)"
-[ -e .trace.txt.morvax-tmp-abc123 ] && fail "an old temporary of ours was left"
-[ -e .trace.txt.morvax-tmp-def456 ] || fail "a fresh temporary was removed"
+[ -e .trace.txt.morvax-tmp-99999999-abc123 ] && fail "an old temporary of ours was left"
+[ -e .trace.txt.morvax-tmp-99999999-def456 ] || fail "a fresh temporary was removed"
+[ -e .trace.txt.morvax-tmp-abc123 ] || fail "a file that only looks like a temporary was removed"
 [ -e .trace.txt.other-abc123 ] || fail "a file not of ours was removed"
 rm -f .trace.txt.*
 
