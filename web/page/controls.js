@@ -30,13 +30,11 @@ export function offerFile(name, bytes, type) {
 }
 
 // The keys played so far; once the program has ended, the recording its run wrote into the
-// page's files (the program's side is gone with it). Emscripten's umask of 0777 leaves that
-// file with no permissions, which its own reader checks.
+// page's files (the program's side is gone with it).
 function recordingSoFar() {
   const { FS, UTF8ToString, _morvaxRecordingSoFar } = window.Module;
   if (state.running) return UTF8ToString(_morvaxRecordingSoFar());
   try {
-    FS.chmod(program + '.rec', 0o644);
     return FS.readFile(program + '.rec', { encoding: 'utf8' });
   } catch {
     return '';
