@@ -51,7 +51,7 @@ PadPress inTitle(PadButton button) {
 
 }  // namespace
 
-PadPress padPress(PadButton button, KeyContext context, PadState& state) {
+PadPress padPress(PadButton button, KeyContext context, PadState& state, Language language) {
     if (button == PadButton::Back) return PadPress{{}, false, true};
     switch (context) {
         case KeyContext::Room:
@@ -62,7 +62,9 @@ PadPress padPress(PadButton button, KeyContext context, PadState& state) {
             // Enter: no key of a room or the title, should it be read there after all.
             return typing("\r", false);
         case KeyContext::Line:
-            if (button == PadButton::South) return answering('j');
+            if (button == PadButton::South) {
+                return answering(language == Language::English ? 'y' : 'j');
+            }
             if (button == PadButton::East) return answering('n');
             return {};
         case KeyContext::ContinueKey:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/key_context.h"
+#include "services/language.h"
 
 // A game pad's buttons, by their place on the pad: SDL's game controllers and the browser's
 // standard gamepad name the same ones ("south" is A on one maker's pads and a cross on
@@ -43,8 +44,10 @@ struct PadState {
 };
 
 // The one table of the pad: what `button` does while the program reads keys for `context`.
-// Nothing (no keys, no pause) where the button means nothing.
-PadPress padPress(PadButton button, KeyContext context, PadState& state);
+// Nothing (no keys, no pause) where the button means nothing. The answer to the replay
+// question is the yes of the program's `language`: "j" in German, "y" in English.
+PadPress padPress(PadButton button, KeyContext context, PadState& state,
+                  Language language = Language::German);
 
 // The pad's table as the help shows it: the buttons and what they do, an entry without
 // buttons going on with the line before.
@@ -57,7 +60,7 @@ inline constexpr std::array kPadHelp{
     PadHelp{"", "title menu: arrows up, down"},
     PadHelp{"shoulders", "jump left, right"},
     PadHelp{"south (A)", "jump the way last walked; title menu: choose;"},
-    PadHelp{"", "after a death: another round (types j and Enter)"},
+    PadHelp{"", "after a death: another round (types j, in English y, and Enter)"},
     PadHelp{"east (B)", "after a death: back to the title (n and Enter)"},
     PadHelp{"west (X)", "flip a lever"},
     PadHelp{"Start", "title menu: choose"},

@@ -127,7 +127,7 @@ void WindowInput::textTyped(std::string_view utf8, double wallSeconds, KeyQueue&
 
 WindowRequest WindowInput::padPressed(int keyId, PadButton button, double wallSeconds,
                                       KeyQueue& keys) {
-    const PadPress press = padPress(button, context_, padState_);
+    const PadPress press = padPress(button, context_, padState_, language_);
     if (press.pause) return act(WindowAction::Suspend, wallSeconds);
     // While held, any other button goes on, as any key does.
     WindowRequest request = WindowRequest::None;

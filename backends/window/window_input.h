@@ -41,7 +41,10 @@ enum class PadAxis { X, Y };
 class WindowInput {
   public:
     explicit WindowInput(const WindowOptions& options)
-        : controls_(options), repeat_(options.keyboard.repeat), keyMap_(options.keyboard.keys) {}
+        : controls_(options),
+          repeat_(options.keyboard.repeat),
+          keyMap_(options.keyboard.keys),
+          language_(options.language) {}
 
     WindowControls& controls() { return controls_; }
     const WindowControls& controls() const { return controls_; }
@@ -97,6 +100,7 @@ class WindowInput {
     bool pausedByHiding_ = false;
     KeyRepeat repeat_;
     std::vector<KeyMapping> keyMap_;
+    Language language_;                 // the program's: the yes a pad's answer types
     bool dropText_ = false;             // the text input of the key press just handled
     std::optional<int> textRepeatKey_;  // a key press whose text input starts its repeat
     KeyContext context_ = KeyContext::AnyKey;

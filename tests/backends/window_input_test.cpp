@@ -114,6 +114,7 @@ struct Case {
     Windows windows = Windows::Both;
     std::string_view keyMap = {};  // keys of the player's own, as the page lists them
     bool ownRepeat = true;
+    Language language = Language::German;  // the program's
 };
 
 // One window's translation of the steps into the policy's events, as its backend does it.
@@ -204,8 +205,10 @@ struct Player {
     }
 };
 
-WindowOptions optionsOf(std::string_view keyMap, bool ownRepeat) {
+WindowOptions optionsOf(std::string_view keyMap, bool ownRepeat,
+                        Language language = Language::German) {
     WindowOptions options;
+    options.language = language;
     options.programName = "morvax";
     options.title = "MORVAX NIGHTFALL";
     const KeyMapListParse list = parseKeyMapList(keyMap);
@@ -394,6 +397,17 @@ const Case kCases[] = {
       {3.0, Act::Pad, {}, PadButton::East, 0.0, {}, WindowRequest::ApplyPause, false},
       {4.0, Act::Tick}},
      joined({times(kPadLineClearKeys, "\x08"), {"j", "\r"}})},
+    {"in English the replay answer is y",
+     {{1.0, Act::Context, {}, {}, 0.0, KeyContext::Line},
+      {1.0, Act::Pad, {}, PadButton::South},
+      {1.01, Act::Tick},
+      {1.1, Act::PadUp, {}, PadButton::South},
+      {2.0, Act::Tick}},
+     joined({times(kPadLineClearKeys, "\x08"), {"y", "\r"}}),
+     Windows::Both,
+     {},
+     true,
+     Language::English},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -410,7 +424,7 @@ TEST_P(WindowInputTest, ThePlayerGetsWhatTheKeysMean) {
     if (c.windows == Windows::SdlOnly && window != Window::Sdl) {
         GTEST_SKIP() << "not a key of this window";
     }
-    Player player(window, optionsOf(c.keyMap, c.ownRepeat));
+    Player player(window, optionsOf(c.keyMap, c.ownRepeat, c.language));
     for (const Step& step : c.steps) {
         SCOPED_TRACE(testing::Message() << "at " << step.seconds << " s, " << step.key);
         const WindowRequest request = player.play(step);

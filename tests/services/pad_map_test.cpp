@@ -69,6 +69,12 @@ TEST(PadMap, SouthJumpsTheWayLastWalkedAndAnswersPastKeysTypedAhead) {
     Keys no(kPadLineClearKeys, "\x08");
     no.insert(no.end(), {"n", "\r"});
     EXPECT_EQ(padPress(PadButton::East, KeyContext::Line, state), keysOf(no));
+    // In English the answer is "y"; "n" is no in both languages.
+    Keys englishYes(kPadLineClearKeys, "\x08");
+    englishYes.insert(englishYes.end(), {"y", "\r"});
+    EXPECT_EQ(padPress(PadButton::South, KeyContext::Line, state, Language::English),
+              keysOf(englishYes));
+    EXPECT_EQ(padPress(PadButton::East, KeyContext::Line, state, Language::English), keysOf(no));
     EXPECT_EQ(kPadLineClearKeys, static_cast<int>(kKeyQueueCapacity));
 }
 
