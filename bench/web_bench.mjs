@@ -1,6 +1,7 @@
 // The browser edition's figures, each with its target: the bytes of the site, the time from the
-// start input to the first picture, the page's CPU while idle in the title menu and in room 1,
-// and the time from a key press to the changed picture. Serves the site on a loopback port and drives headless Chromium.
+// start input to the first picture, the page's CPU while idle in the title menu and in room 1
+// (beside about:blank), and the time from a key press to the changed picture. Serves the site
+// on a loopback port and drives headless Chromium.
 // Usage: node bench/web_bench.mjs [SITE_DIR]   (default: build-web/site; `make web` builds it)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -87,28 +88,6 @@ try {
   report('start input to first picture (median of 5)', starts[2].toFixed(0), 'ms', '<= 300', starts[2] <= 300);
   report('start input to first picture (slowest of 5)', starts[4].toFixed(0), 'ms', '<= 300', starts[4] <= 300);
 
-  // --- Idle in the title menu and in room 1: CPU of every process of the browser ------------
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.addInitScript(() => {
-    window.keyTimes = [];
-    window.pictureTimes = [];
-    document.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      window.pictureTimes.push(performance.now());
-      return put.apply(this, args);
-    };
-  });
-  await page.goto(origin + '/');
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Zum Starten'));
-  await page.keyboard.press('x');  // starts the program
-  await page.waitForFunction(() => window.morvaxPage.picturesDrawn() > 0);
-  for (let i = 0; i < 4; ++i) {
-    await page.keyboard.press('x');
-    await page.waitForTimeout(300);
-  }
-  await page.waitForTimeout(2000);
   const tree = () => {
     // The browser and all its children (renderer, audio and GPU processes).
     const root = browserServer.process().pid;
@@ -146,8 +125,40 @@ try {
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     return (ticks(pids) - before) / clockTicks / ((Date.now() - started) / 1000) * 100;
   };
+  // --- Idle in the title menu and in room 1: CPU of every process of the browser, beside the
+  // same browser showing about:blank. The page looks for game pads all the while, in short
+  // looks (web/page/pads.js).
+  const blankContext = await browser.newContext();
+  const blank = await blankContext.newPage();
+  await blank.goto('about:blank');
+  await blank.waitForTimeout(2000);
+  const blankCpu = await idleCpu(20);
+  report('about:blank, all browser processes', blankCpu.toFixed(2), '%', '(for the record)', true);
+  await blankContext.close();
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.keyTimes = [];
+    window.pictureTimes = [];
+    document.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.pictureTimes.push(performance.now());
+      return put.apply(this, args);
+    };
+  });
+  await page.goto(origin + '/');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Zum Starten'));
+  await page.keyboard.press('x');  // starts the program
+  await page.waitForFunction(() => window.morvaxPage.picturesDrawn() > 0);
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('x');
+    await page.waitForTimeout(300);
+  }
+  await page.waitForTimeout(2000);
   const titleCpu = await idleCpu(20);
   report('idle in the title menu, all browser processes', titleCpu.toFixed(2), '%', '<= 1 of one core', titleCpu <= 1);
+  report('idle in the title menu, more than about:blank', (titleCpu - blankCpu).toFixed(2), '%', '(for the record)', true);
 
   // --- Key to changed picture: "." and "," move the menu's arrow ------------------------------
   const latencies = [];
@@ -174,6 +185,7 @@ try {
   await page.waitForTimeout(3000);
   const roomCpu = await idleCpu(20);
   report('idle in room 1, all browser processes', roomCpu.toFixed(2), '%', '<= 1 of one core', roomCpu <= 1);
+  report('idle in room 1, more than about:blank', (roomCpu - blankCpu).toFixed(2), '%', '(for the record)', true);
 
   // --- Jumps from idle in room 1: each of a jump's four steps stands its tone's 27.5 ms --------
   // The figure jumps right from column 2 to 6 and back, each jump after a different idle time,

@@ -1,4 +1,6 @@
-// The picture at 4:3 in every state, on a desktop and a phone, with every control in sight.
+// The picture at 4:3 in every state, on a desktop and a phone, with every control in sight;
+// every phone size upright and on its side: the picture at 4:3, every control on the screen
+// unscrolled with its whole label, nothing over anything else, no touch gestures.
 // Usage: node layout_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
 import {
   allInViewport, check, launch, openAndStart, openPage, pictureShape, run, statusText, waitFor,
@@ -102,6 +104,75 @@ await run(async () => {
     check(seen.errors.length === 0 && phoneSeen.errors.length === 0,
           'no console error while resizing: ' + [...seen.errors, ...phoneSeen.errors].join(' | '));
     await desktop.close();
+    await phone.close();
+  }
+
+  // --- Every phone size, upright and on its side ------------------------------------------------
+  {
+    const kSizes = [[320, 568], [360, 640], [375, 667], [390, 664], [390, 844], [412, 915],
+                    [568, 320], [640, 360], [667, 375], [740, 360], [844, 390], [915, 412]];
+    const phone = await launch([], { hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+                                     viewport: { width: 390, height: 844 } });
+    const seen = await openPage(phone, '?trace');
+    const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await page.touchscreen.tap(5, 5);
+    await waitFor(() => seen.trace.includes('intro'));
+    for (const [width, height] of kSizes) {
+      await page.setViewportSize({ width, height });
+      await page.evaluate(() => new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const faults = await page.evaluate(() => {
+        const found = [];
+        const controls = [...document.querySelectorAll(
+          '#touch button, #controls button, #controls a, #controls label, #view')]
+          .filter((element) => element.getBoundingClientRect().width > 0);
+        const named = controls.map((element) => ({
+          element, box: element.getBoundingClientRect(),
+          name: element.id === 'view' ? 'the picture' : `"${element.textContent.trim()}"`,
+        }));
+        for (const { element, box, name } of named) {
+          if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
+            found.push(`${name} off the screen`);
+          }
+          if (element.tagName === 'BUTTON' && (element.scrollWidth > element.clientWidth + 1 ||
+                                               element.scrollHeight > element.clientHeight + 1)) {
+            found.push(`${name} cut`);
+          }
+        }
+        for (let i = 0; i < named.length; ++i) {
+          for (let j = i + 1; j < named.length; ++j) {
+            const [a, b] = [named[i], named[j]];
+            if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
+            if (a.box.left < b.box.right - 0.5 && b.box.left < a.box.right - 0.5 &&
+                a.box.top < b.box.bottom - 0.5 && b.box.top < a.box.bottom - 0.5) {
+              found.push(`${a.name} over ${b.name}`);
+            }
+          }
+        }
+        if (scrollX !== 0 || scrollY !== 0) found.push('the page scrolled');
+        const stage = getComputedStyle(document.getElementById('player'));
+        if (stage.touchAction !== 'none' || stage.userSelect !== 'none') found.push('touch gestures on the stage');
+        const keys = document.getElementById('keys');
+        if (keys && keys.getBoundingClientRect().height > 0) found.push('the keyboard table shows');
+        return found;
+      });
+      const shape = await pictureShape(page);
+      check(shape.ok && faults.length === 0,
+            `phone ${width} x ${height}: the picture 4:3 (${shape.text}), every control whole on the screen` +
+            (faults.length ? ': ' + faults.join(', ') : ''));
+    }
+    const motion = async (reducedMotion) => {
+      await page.emulateMedia({ reducedMotion });
+      const wanted = String(reducedMotion === 'reduce');
+      await waitFor(async () => await page.evaluate(() => document.documentElement.dataset.reducedMotion) === wanted, 2000);
+      return page.evaluate(() => document.documentElement.dataset.reducedMotion);
+    };
+    check(await motion('reduce') === 'true' && await motion('no-preference') === 'false',
+          'the page follows the system\'s wish for less motion (prefers-reduced-motion)');
+    await page.keyboard.press('Shift');
+    check(await page.evaluate(() => document.getElementById('keys').getBoundingClientRect().height > 0),
+          'a key pressed on the phone (a keyboard there) shows the keyboard table');
     await phone.close();
   }
 });

@@ -1,4 +1,5 @@
-// A game pad alone: the intro, a death, the replay question and room 1.
+// Game pads: a pad alone plays the intro, a death, the replay question and room 1; a pad
+// connected in the middle of a game is used within 2 s, without a reload.
 // Usage: node pads_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
 import { check, count, launch, openPage, run, statusText, waitFor } from './support.mjs';
 
@@ -65,6 +66,45 @@ await run(async () => {
     for (const key of room1) await tap(key === 'p' ? kRight : kRightShoulder);
     check(await waitFor(() => seen.trace.includes('room 2'), 5000), 'the pad walks and jumps through room 1 into room 2');
     check(seen.errors.length === 0, 'no console error with the pad: ' + seen.errors.join(' | '));
+    await context.close();
+  }
+
+  // --- A pad connected while the game runs, long after the start -------------------------------
+  for (const wait of [3000, 7400]) {
+    const context = await launch();
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.fakePad = { id: 'Fake pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                         mapping: 'standard', buttons, axes: [0, 0, 0, 0], timestamp: 0 };
+      // Plugged in later: until then the browser knows no pad.
+      window.padPlugged = false;
+      Object.defineProperty(navigator, 'getGamepads', {
+        value: () => [window.padPlugged ? window.fakePad : null, null, null, null],
+      });
+    });
+    const seen = await openPage(context, '?trace', page);
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await page.keyboard.press('x');
+    await waitFor(() => seen.trace.includes('intro'), 3000);
+    for (let pressed = 1; pressed <= 4; ++pressed) {
+      await page.keyboard.press('x');
+      await waitFor(() => count(seen.trace, 'key x') === pressed, 3000);
+    }
+    await waitFor(() => seen.trace.includes('title'), 3000);
+    await page.waitForTimeout(wait);
+    // The pad comes with its south button held, which chooses "Spiel starten". The browser
+    // says "gamepadconnected" when it finds it; a page not listening then hears nothing.
+    const plugged = Date.now();
+    await page.evaluate(() => {
+      window.padPlugged = true;
+      window.fakePad.buttons[0] = { pressed: true, touched: true, value: 1 };
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    const used = await waitFor(() => seen.trace.includes('room 1'), 5000);
+    const usedMs = Date.now() - plugged;
+    check(used && usedMs <= 2000,
+          `a pad plugged in ${wait / 1000} s into the title is used after ${usedMs} ms (at most 2000): ` + seen.trace.filter((line) => !line.startsWith('frame')).slice(-8).join(', '));
     await context.close();
   }
 });

@@ -56,8 +56,8 @@ await run(async () => {
     {
       const { context, seen, cdp } = await openProbed(device, '?trace');
       await first(cdp);
-      const on = await waitFor(() => running(seen), 3000);
-      check(on && seen.trace.includes('intro'), `the game, ${way}: the first input starts it and the sound`);
+      const on = await waitFor(() => running(seen) && seen.trace.includes('intro'), 3000);
+      check(on, `the game, ${way}: the first input starts it and the sound`);
       for (let pressed = 1; pressed <= 4; ++pressed) {
         await next(cdp);
         await waitFor(() => count(seen.trace, 'key x') === pressed, 3000);

@@ -20,6 +20,8 @@ function keyIdOf(code) {
 
 function keyDown(event) {
   startAudio();
+  // A keyboard is there: the page shows its keys' table (hidden on touch screens until then).
+  document.body.classList.add('keyboard');
   // The page's own keys never reach the program: F11 (and Alt+Enter, as in the window)
   // toggles fullscreen; F12, Tab and the browser's shortcuts stay the browser's.
   if (event.key === 'F11' || (event.altKey && !event.ctrlKey && event.key === 'Enter')) {

@@ -62,6 +62,7 @@ const kTexts = {
       '<kbd>Pause</kbd> hält alles an, <kbd>F8</kbd> Ton aus / an, <kbd>F9</kbd> / ' +
       '<kbd>F10</kbd> leiser / lauter',
     lesenEnd: 'Eine beliebige Taste beendet den Hinweis.',
+    lesenEndTouch: 'Ein Tippen beendet den Hinweis.',
     noSoundYet: 'Kein Ton – ein Tippen oder eine Taste schaltet ihn ein',
     noSound: 'Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.',
     playNeedsUrl: '?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.',
@@ -131,6 +132,7 @@ const kTexts = {
       '<kbd>Pause</kbd> holds everything, <kbd>F8</kbd> sound off / on, <kbd>F9</kbd> / ' +
       '<kbd>F10</kbd> quieter / louder',
     lesenEnd: 'Any key ends the notice.',
+    lesenEndTouch: 'A tap ends the notice.',
     noSoundYet: 'No sound – a tap or a key turns it on',
     noSound: 'This browser cannot play sound: the game runs silent.',
     playNeedsUrl: '?play= needs the address of a recording, such as ?play=game.rec.',

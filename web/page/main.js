@@ -8,8 +8,9 @@ import { kAction, pushEvent } from './events.js';
 import { setUpKeys } from './keys.js';
 import { languageArguments, setUpLanguage, text } from './language.js';
 import { loadProgramScript, loadWasm } from './loading.js';
-import { setUpPads, stopListeningForPads } from './pads.js';
+import { lookForPads, setUpPads } from './pads.js';
 import { setUpPicture } from './picture.js';
+import { setUpPreferences } from './preferences.js';
 import { morvaxPage } from './program.js';
 import { fetchRecording } from './recording.js';
 import { sayWhetherSoundIsOff, setUpAudio, speakerReady } from './sound.js';
@@ -57,14 +58,14 @@ function commandLine(parameters) {
 }
 
 // Starts the program once the speaker plays (or soon after), at most once.
-function startWith(args, startedByInput) {
+function startWith(args) {
   state.startProgram = () => {
     state.startProgram = () => {};
     showStatus('');
     speakerReady().then(() => {
       state.started = true;
       state.running = true;
-      stopListeningForPads(startedByInput);
+      lookForPads();
       enableScreenshot(true);
       document.body.classList.add('running');
       sayWhetherSoundIsOff();
@@ -77,7 +78,7 @@ function startWith(args, startedByInput) {
 }
 
 // Emscripten's Module: the program's output, its end, and its code loaded by the page.
-function programModule(line, recording, startedByInput) {
+function programModule(line, recording) {
   const trace = line.args.includes('--trace');
   return {
     print(text) {
@@ -104,7 +105,7 @@ function programModule(line, recording, startedByInput) {
           if (folder) window.Module.FS.mkdirTree(folder);
           window.Module.FS.writeFile(playPath, bytes);
         }
-        startWith(line.args, startedByInput());
+        startWith(line.args);
       }, () => {});
     },
   };
@@ -133,7 +134,7 @@ function load() {
   const recording = line.playUrl ? fetchRecording(line.playUrl) : Promise.resolve(null);
   recording.catch((error) => fail(error.message));
   const startsAtOnce = line.playUrl !== null || parameters.has('autostart');
-  window.Module = programModule(line, recording, () => !startsAtOnce);
+  window.Module = programModule(line, recording);
   loadProgramScript();
   // Making the audio context takes tens of milliseconds of this thread: done while the
   // program's code loads, not after.
@@ -142,6 +143,7 @@ function load() {
 }
 
 window.morvaxPage = morvaxPage;
+setUpPreferences();
 // The language first: the cover's name is the heading in it.
 setUpLanguage(() => state.started, () => {
   showCoverName();

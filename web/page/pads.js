@@ -41,27 +41,66 @@ function watchPads() {
   }
   padsWatched = any;
   if (any) requestAnimationFrame(watchPads);
+  else padsLeft();
 }
+
+// Listening for pads makes the browser poll its devices, which costs more than the whole idle
+// game. While no pad is read the page listens in short looks, a quarter of a second in every
+// one and a half: a pad connected at any time, its button pressed, is found within two seconds.
+// On the start screen, where a pad's button starts the game, the page listens all the time.
+// A pad found is read at every animation frame until no pad is left.
+const kPadLookMs = 250;
+const kPadLookEveryMs = 1500;
+let lookTimer = 0;
 
 function padFound() {
-  if (!padsWatched) {
-    padsWatched = true;
-    requestAnimationFrame(watchPads);
-  }
+  if (padsWatched) return;
+  padsWatched = true;
+  clearTimeout(lookTimer);
+  lookTimer = 0;
+  requestAnimationFrame(watchPads);
 }
 
-// Listening for pads makes the browser poll its devices, which costs more than the whole
-// idle game: the page listens on the start screen, where a pad's button starts the game (and
-// for a while after a start without it, by ?play or ?autostart); a pad found keeps being read.
-const kPadListenAfterStartMs = 10000;
+function listen(on) {
+  if (on) window.addEventListener('gamepadconnected', padFound);
+  else window.removeEventListener('gamepadconnected', padFound);
+}
+
+function anyPad() {
+  const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
+  return pads.some((pad) => pad && pad.connected);
+}
+
+// One look: listening for a while, then a glance at the pads the browser knows.
+function look() {
+  lookTimer = 0;
+  if (padsWatched) return;
+  listen(true);
+  lookTimer = setTimeout(() => {
+    lookTimer = 0;
+    if (padsWatched) return;
+    if (anyPad()) {
+      padFound();
+      return;
+    }
+    listen(false);
+    lookTimer = setTimeout(look, kPadLookEveryMs - kPadLookMs);
+  }, kPadLookMs);
+}
+
+// The pads are gone: the page looks for them again in short looks.
+function padsLeft() {
+  if (!lookTimer && state.started) look();
+}
 
 export function setUpPads() {
-  window.addEventListener('gamepadconnected', padFound);
+  listen(true);
 }
 
-// The program has started, by the player's input or without it.
-export function stopListeningForPads(startedByInput) {
-  setTimeout(() => {
-    if (!padsWatched) window.removeEventListener('gamepadconnected', padFound);
-  }, startedByInput ? 0 : kPadListenAfterStartMs);
+// The program has started: from now on the page looks for pads in short looks.
+export function lookForPads() {
+  if (padsWatched) return;
+  listen(false);
+  clearTimeout(lookTimer);
+  look();
 }
