@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_values.h"
 #include "services/codepage.h"
 
 namespace {
@@ -23,14 +24,9 @@ constexpr std::size_t kCommentKeptBytes = 64;
 
 // The language a comment's text (after its "#") names, if it is a language line.
 std::optional<Language> languageOfComment(std::string_view text) {
-    auto trim = [](std::string_view t) {
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-        return t;
-    };
-    text = trim(text);
+    text = trimmed(text);
     if (!text.starts_with(kLanguageLabel)) return std::nullopt;
-    return languageOfCode(trim(text.substr(kLanguageLabel.size())));
+    return languageOfCode(trimmed(text.substr(kLanguageLabel.size())));
 }
 
 int hexDigit(char c) {
