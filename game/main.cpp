@@ -1,10 +1,16 @@
 // morvax: the haunted cemetery.
+#include <array>
+#include <string_view>
+
 #include "game/game.h"
 #include "game/game_keys.h"
 #include "game/icon.h"
 #include "runner/run_program.h"
 
 namespace {
+
+// The keys that walk: with walk = toggle a tap of one walks on until another key.
+constexpr std::array<std::string_view, 2> kWalkKeys{"p", "o"};
 
 // The window's icon is the desktop entry's: the same scene.
 constexpr ProgramInfo kGame{
@@ -16,6 +22,7 @@ constexpr ProgramInfo kGame{
     .idlePassSeconds = kIdlePassSeconds,
     .iconScene = drawIconScene,
     .iconArea = kIconSquare,
+    .walkKeys = kWalkKeys,
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
         if (line.scale != 0) return "--scale needs a window (not --headless)";
         if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
+        if (line.walkToggle) return "--walk needs a window (not --headless)";
     }
     return {};
 }
@@ -64,6 +65,11 @@ constexpr std::array kOptions{
     OptionHelp{"--record", "FILE", OptionPlace::Window, "write down which key came at which poll",
                "write down which key came at which poll, for `--play`; the file is written when "
                "the program ends"},
+    OptionHelp{"--walk", "toggle|hold", OptionPlace::Window,
+               "a tap of a walking key walks on until another key",
+               "`toggle`: a tap of a walking key (or the pad's, or a touch) keeps it repeating "
+               "at the keyboard's pace until any other key; `hold`, the default: walking "
+               "lasts while the key is held"},
     OptionHelp{"--language", "de|en", OptionPlace::Both,
                "German (the default) or English on the screens",
                "German (`de`, the default) or English (`en`) on the screens; a recording plays "
@@ -230,6 +236,13 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
             }
             line.settlePolls = *polls;
             settleGiven = true;
+        } else if (option == "--walk") {
+            if (line.walkToggle) return fail("--walk given twice");
+            if (!takeValue() || (*value != "toggle" && *value != "hold")) {
+                return fail("--walk needs toggle or hold" +
+                            (value ? ", not " + quoted(*value) : std::string()));
+            }
+            line.walkToggle = *value == "toggle";
         } else if (option == "--flashes") {
             if (line.reducedFlashes) return fail("--flashes given twice");
             if (!takeValue() || (*value != "reduced" && *value != "full")) {
@@ -364,7 +377,8 @@ std::string helpText(const ProgramInfo& program) {
             "then 10.9 a second, or host; delay_ms, rate_hz), [keys] gives keys of\n"
             "your own, one per line: Right = p types p with the right arrow key, and\n"
             "[access] speech = on reads the texts aloud, flashes = reduced holds back\n"
-            "pictures that would flash (--speech and --flashes decide for one run).\n"
+            "pictures that would flash, walk = toggle walks on after a tap (--speech,\n"
+            "--flashes and --walk decide for one run).\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
     text += "\n" + exitCodesHelpText();

@@ -37,6 +37,7 @@ struct CommandLine {
     bool noSettings = false;                    // --no-settings: the settings file is left alone
     std::optional<Language> language;    // --language de|en; none: the settings', else German
     bool speech = false;                 // --speech: the texts shown read aloud
+    std::optional<bool> walkToggle;      // --walk toggle|hold (window)
     std::optional<bool> reducedFlashes;  // --flashes reduced|full; none: the settings'
 };
 
@@ -54,6 +55,8 @@ struct ProgramInfo {
     // its own, the square `iconArea` of it. Drawn only when a window opens; none when unset.
     void (*iconScene)(Console&) = nullptr;
     ScreenSquare iconArea = {};
+    // The keys that walk, which walk = toggle repeats after a tap; none in a program without.
+    std::span<const std::string_view> walkKeys = {};
 };
 
 // Where an option applies; --help lists the options in these groups, in this order.

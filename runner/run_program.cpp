@@ -141,6 +141,9 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
     }
     const std::optional<Language> fromSettings =
         useSettingsFile(window, options, messages.programName, &access);
+    if (options.walkToggle.value_or(access.walkToggle)) {
+        window.keyboard.repeat.toggleKeys.assign(info.walkKeys.begin(), info.walkKeys.end());
+    }
     language = languageOfRun(options, fromSettings, recorded, messages);
     window.language = language;
     if (options.recordPath) {

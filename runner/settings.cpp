@@ -230,7 +230,7 @@ std::string readGameKey(std::string_view name, std::string_view value, SettingsR
     return unknownName(name, "game");
 }
 
-// [access]: speech = on | off, flashes = reduced | full.
+// [access]: speech = on | off, flashes = reduced | full, walk = toggle | hold.
 std::string readAccessKey(std::string_view name, std::string_view value, SettingsRead& read) {
     if (name == "speech") {
         if (value != "on" && value != "off") return needs(name, "on or off", value);
@@ -240,6 +240,11 @@ std::string readAccessKey(std::string_view name, std::string_view value, Setting
     if (name == "flashes") {
         if (value != "reduced" && value != "full") return needs(name, "reduced or full", value);
         read.access.reducedFlashes = value == "reduced";
+        return {};
+    }
+    if (name == "walk") {
+        if (value != "toggle" && value != "hold") return needs(name, "toggle or hold", value);
+        read.access.walkToggle = value == "toggle";
         return {};
     }
     return unknownName(name, "access");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // How a held key repeats.
 struct KeyRepeatSettings {
@@ -11,6 +12,9 @@ struct KeyRepeatSettings {
     // second.
     int delayMs = 500;
     double rateHz = 10.9;
+    // Walking without holding: a tap of one of these key texts repeats it as if held, until
+    // any other key is pressed (walk = toggle). None by default.
+    std::vector<std::string> toggleKeys = {};
     friend bool operator==(const KeyRepeatSettings&, const KeyRepeatSettings&) = default;
 };
 
@@ -28,6 +32,8 @@ class KeyRepeat {
     void press(int keyId, std::string keyText, double nowSeconds);
     void release(int keyId);
     void releaseAll();
+    // Another key (`keyId`) was pressed: a toggle key's repeat stops; one held goes on.
+    void anotherKey(int keyId);
     bool holding() const { return held_; }
 
     // The repeats due by `nowSeconds`, oldest first, each handed to `type(keyText)`. A late
@@ -45,6 +51,7 @@ class KeyRepeat {
   private:
     KeyRepeatSettings settings_;
     bool held_ = false;
+    bool latched_ = false;  // a toggle key: its release does not stop it
     int keyId_ = 0;
     std::string keyText_;
     double nextSeconds_ = 0.0;

@@ -88,6 +88,7 @@ WindowRequest WindowInput::keyDown(const KeyPress& press, double wallSeconds, Ke
         return request;
     }
     if (press.modifier) return request;  // Shift and the like neither type nor stop a repeat
+    if (!press.repeat) repeat_.anotherKey(press.keyId);
     // The window makes the repeats of a held key itself, at the old PC's pace.
     if (press.repeat && repeat_.settings().ownRepeat) {
         dropText_ = true;
@@ -132,6 +133,7 @@ WindowRequest WindowInput::padPressed(int keyId, PadButton button, double wallSe
     // While held, any other button goes on, as any key does.
     WindowRequest request = WindowRequest::None;
     if (swallowed(false, false, wallSeconds, request)) return request;
+    repeat_.anotherKey(keyId);
     padKeys_.insert(padKeys_.end(), press.keys.begin(), press.keys.end());
     takeDueKeys(wallSeconds, keys);
     if (press.repeats && press.keys.size() == 1) {

@@ -115,6 +115,7 @@ struct Case {
     std::string_view keyMap = {};  // keys of the player's own, as the page lists them
     bool ownRepeat = true;
     Language language = Language::German;  // the program's
+    bool walkToggle = false;               // walk = toggle: a tap of p or o walks on
 };
 
 // One window's translation of the steps into the policy's events, as its backend does it.
@@ -206,7 +207,7 @@ struct Player {
 };
 
 WindowOptions optionsOf(std::string_view keyMap, bool ownRepeat,
-                        Language language = Language::German) {
+                        Language language = Language::German, bool walkToggle = false) {
     WindowOptions options;
     options.language = language;
     options.programName = "morvax";
@@ -215,6 +216,7 @@ WindowOptions optionsOf(std::string_view keyMap, bool ownRepeat,
     EXPECT_TRUE(list.errors.empty());
     options.keyboard.keys = list.mappings;
     options.keyboard.repeat.ownRepeat = ownRepeat;
+    if (walkToggle) options.keyboard.repeat.toggleKeys = {"p", "o"};
     return options;
 }
 
@@ -408,6 +410,50 @@ const Case kCases[] = {
      {},
      true,
      Language::English},
+    // Walking without holding: repeats at 1.5 s and then 10.9 a second, six by 2.0 s.
+    {"walk toggle: a tap of p walks on until another key, which types and stops it",
+     {{1.0, Act::Down, "p"},
+      {1.05, Act::Up, "p"},
+      {2.0, Act::Tick},
+      {2.0, Act::Down, "x"},
+      {2.05, Act::Up, "x"},
+      {4.0, Act::Tick}},
+     joined({times(7, "p"), {"x"}}),
+     Windows::Both,
+     {},
+     true,
+     Language::German,
+     true},
+    {"walk toggle: a mapped key, the pad's D-pad and a button not walking stop alike",
+     {{1.0, Act::Down, "Right"},
+      {1.05, Act::Up, "Right"},
+      {1.6, Act::Tick},
+      {1.6, Act::Down, "Shift"},  // a modifier goes by
+      {1.7, Act::Tick},
+      {1.7, Act::Down, "F1"},
+      {1.75, Act::Up, "F1"},
+      {3.0, Act::Tick},
+      {3.0, Act::Context, {}, {}, 0.0, KeyContext::Room},
+      {3.0, Act::Pad, {}, PadButton::Left},
+      {3.05, Act::PadUp, {}, PadButton::Left},
+      {3.55, Act::Tick},
+      {3.6, Act::Pad, {}, PadButton::West},
+      {3.65, Act::PadUp, {}, PadButton::West},
+      {5.0, Act::Tick}},
+     joined({times(4, "p"), {kF1}, times(2, "o"), {" "}}),
+     Windows::Both,
+     "Right:p",
+     true,
+     Language::German,
+     true},
+    {"walk toggle leaves other keys held as ever",
+     {{1.0, Act::Down, "x"}, {1.6, Act::Tick}, {1.6, Act::Up, "x"}, {3.0, Act::Tick}},
+     times(3, "x"),
+     Windows::Both,
+     {},
+     true,
+     Language::German,
+     true},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -424,7 +470,7 @@ TEST_P(WindowInputTest, ThePlayerGetsWhatTheKeysMean) {
     if (c.windows == Windows::SdlOnly && window != Window::Sdl) {
         GTEST_SKIP() << "not a key of this window";
     }
-    Player player(window, optionsOf(c.keyMap, c.ownRepeat, c.language));
+    Player player(window, optionsOf(c.keyMap, c.ownRepeat, c.language, c.walkToggle));
     for (const Step& step : c.steps) {
         SCOPED_TRACE(testing::Message() << "at " << step.seconds << " s, " << step.key);
         const WindowRequest request = player.play(step);

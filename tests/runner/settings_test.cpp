@@ -141,7 +141,9 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
     const SettingsRead none = parseSettings("");
     EXPECT_FALSE(none.access.speech);
     EXPECT_FALSE(none.access.reducedFlashes);
-    const SettingsRead on = parseSettings("[access]\nspeech = on\nflashes = reduced\n");
+    const SettingsRead on =
+        parseSettings("[access]\nspeech = on\nflashes = reduced\nwalk = toggle\n");
+    EXPECT_TRUE(on.access.walkToggle);
     EXPECT_TRUE(on.access.speech);
     EXPECT_TRUE(on.access.reducedFlashes);
     EXPECT_TRUE(on.problems.empty());
@@ -156,6 +158,7 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
         {"[access]\nspeech = yes\n", "line 2: \"speech\" needs on or off, not \"yes\""},
         {"[access]\nflashes = none\n", "line 2: \"flashes\" needs reduced or full, not \"none\""},
         {"[access]\nvolume = 3\n", "line 2: unknown name \"volume\" in [access]"},
+        {"[access]\nwalk = on\n", "line 2: \"walk\" needs toggle or hold, not \"on\""},
     };
     for (const BadLine& line : bad) {
         SCOPED_TRACE(line.text);
