@@ -49,6 +49,17 @@ await run(async () => {
           'the offer, taken, turns the page English at once and keeps the choice: ' +
           JSON.stringify(after));
     check(seen.trace.length === 0, 'taking the offer does not start the program');
+    const untranslated = (page) => page.evaluate(() => [
+      ...[...document.querySelectorAll('[data-text], [data-html]')]
+        .filter((element) => !element.textContent.trim() || element.textContent === 'undefined')
+        .map((element) => element.dataset.text || element.dataset.html),
+      ...[...document.querySelectorAll('[data-label]')]
+        .filter((element) => !element.getAttribute('aria-label') ||
+                             element.getAttribute('aria-label') === 'undefined')
+        .map((element) => element.dataset.label),
+    ]);
+    const missing = await untranslated(page);
+    check(missing.length === 0, 'every text of the page has its English: ' + missing.join(', '));
     await page.keyboard.press('x');
     await waitFor(() => seen.trace.includes('intro'));
     for (let pressed = 1; pressed <= 4; ++pressed) {
@@ -115,6 +126,12 @@ await run(async () => {
           'a missing ?play= recording is said in English: ' + await statusText(missing.page));
     const notice = await openPage(context, 'lesen.html?lang=en');
     await waitFor(async () => (await statusText(notice.page)) === 'Press a key or tap to start');
+    const noticeMissing = await notice.page.evaluate(() =>
+      [...document.querySelectorAll('[data-text], [data-html], [data-label]')]
+        .filter((element) => (element.textContent || element.getAttribute('aria-label')) === 'undefined')
+        .map((element) => element.dataset.text || element.dataset.html || element.dataset.label));
+    check(noticeMissing.length === 0, 'every text of the notice\'s page has its English: ' +
+          noticeMissing.join(', '));
     check(await notice.page.evaluate(() => document.querySelector('h1').textContent ===
                                            'Notice on MORVAX NIGHTFALL' &&
                                            document.getElementById('cover-name').textContent ===
