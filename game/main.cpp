@@ -20,6 +20,7 @@ constexpr ProgramInfo kGame{
     .keys = kGameKeys,
     .pad = kPadHelp,
     .idlePassSeconds = kIdlePassSeconds,
+    .saves = true,
     .iconScene = drawIconScene,
     .iconArea = kIconSquare,
     .walkKeys = kWalkKeys,

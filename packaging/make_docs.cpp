@@ -30,6 +30,7 @@ struct Document {
     Format format;
     const StopExitCodes& stops;            // the system the text is for
     std::vector<std::string_view> blocks;  // the tables it holds
+    bool saves = true;                     // about a program with save keys
 };
 
 const std::array kDocuments{
@@ -44,7 +45,8 @@ const std::array kDocuments{
     Document{"packaging/man/lesen.6.in",
              Format::Roff,
              kSignalStopExitCodes,
-             {"window keys", "options", "exit codes"}},
+             {"window keys", "options", "exit codes"},
+             false},
     Document{"packaging/windows/README.txt.in",
              Format::Text,
              kConsoleStopExitCodes,
@@ -152,6 +154,15 @@ std::string optionsBlock(Format format) {
     return text;
 }
 
+// The window's keys, without the save keys for a program that has none.
+std::vector<KeyHelp> windowKeys(bool saves) {
+    std::vector<KeyHelp> keys;
+    for (const KeyHelp& key : windowControlsHelp()) {
+        if (saves || !savesKeyHelp(key)) keys.push_back(key);
+    }
+    return keys;
+}
+
 // "`p` / `o`" for the help's "p  o": each key of a row in code, apart by a slash.
 std::string markdownKeys(std::string_view keys) {
     std::string text;
@@ -233,7 +244,7 @@ std::string block(std::string_view name, const Document& document) {
     } else if (name == "pad") {
         text = padBlock(document.format);
     } else if (name == "window keys") {
-        text = keysBlock(document.format, windowControlsHelp(), "Key");
+        text = keysBlock(document.format, windowKeys(document.saves), "Key");
     } else {
         text = exitCodesBlock(document.format, document.stops);
     }

@@ -14,3 +14,13 @@ std::string settingsPath(std::string_view xdgConfigHome, std::string_view home);
 std::string userSettingsPath();
 // The same for --help: "$XDG_CONFIG_HOME/morvax/settings.ini (else ...)".
 std::string_view settingsPlaceText();
+
+// Where the saves are: $XDG_DATA_HOME/morvax/saves, else ~/.local/share/morvax/saves; empty
+// when neither can be named. A relative $XDG_DATA_HOME is ignored.
+std::string savesFolderOf(std::string_view xdgDataHome, std::string_view home);
+
+// This user's saves folder: on Linux savesFolderOf() of $XDG_DATA_HOME and $HOME, on Windows
+// %APPDATA%\morvax\saves. Empty when there is none.
+std::string userSavesFolder();
+// The same for --help and the README.
+std::string_view savesPlaceText();

@@ -33,3 +33,17 @@ std::string userSettingsPath() {
 std::string_view settingsPlaceText() {
     return "%APPDATA%\\morvax\\settings.ini";
 }
+
+std::string savesFolderOf(std::string_view /*xdgDataHome*/, std::string_view /*home*/) {
+    return userSavesFolder();
+}
+
+std::string userSavesFolder() {
+    const std::string folder = applicationDataFolder();
+    if (folder.empty()) return {};
+    return folder + "\\morvax\\saves";
+}
+
+std::string_view savesPlaceText() {
+    return "%APPDATA%\\morvax\\saves";
+}

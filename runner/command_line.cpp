@@ -98,7 +98,8 @@ constexpr std::array kOptions{
                "write one line per event (keys, tones, screens)",
                "one line per event: `key K`, `tone F T`, `melody M`, `beep`, `line TEXT`, "
                "`frame N`, and the game's `intro`, `title`, `story`, `controls`, `room N`, "
-               "`death`, `win`, `quit`"},
+               "`death`, `win`, `quit`; `save`, `load POLL` and `rewind POLL` when the saves "
+               "are used"},
     OptionHelp{"--captions", "FILE.vtt", OptionPlace::Both,
                "the texts shown and what the sounds mean, as WebVTT",
                "the texts shown, as whole lines or screens, and what each sound means, as "
@@ -370,7 +371,9 @@ std::string helpText(const ProgramInfo& program) {
         for (const PadHelp& pad : program.pad) text += helpLines(pad.buttons, pad.meaning);
     }
     text += "\nWindow keys (they never reach the program):\n";
-    for (const KeyHelp& key : windowKeysHelp()) text += helpLines(key.keys, key.meaning);
+    for (const KeyHelp& key : windowKeysHelp()) {
+        if (program.saves || !savesKeyHelp(key)) text += helpLines(key.keys, key.meaning);
+    }
     text += "\nThe window keeps its size, fullscreen, volume and mute in\n" +
             std::string(settingsPlaceText()) + ".\n" +
             "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
@@ -381,6 +384,10 @@ std::string helpText(const ProgramInfo& program) {
             "--flashes and --walk decide for one run).\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
+    if (program.saves) {
+        text += "F2 saves go into " + std::string(savesPlaceText()) +
+                ";\nclosing the window keeps the game there too, unless [saves] autosave = off.\n";
+    }
     text += "\n" + exitCodesHelpText();
     return text;
 }

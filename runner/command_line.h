@@ -51,6 +51,8 @@ struct ProgramInfo {
     std::span<const PadHelp> pad = {};   // what a game pad's buttons do, if the help says
     // The virtual time an idle poll takes (the console's pass interval).
     double idlePassSeconds = 0.001;
+    // The window's save keys and the automatic save (the game; the notice has none).
+    bool saves = false;
     // The window's icon, the desktop entry's too: `iconScene` drawn on a headless console of
     // its own, the square `iconArea` of it. Drawn only when a window opens; none when unset.
     void (*iconScene)(Console&) = nullptr;

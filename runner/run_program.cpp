@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "backends/window/saves_folder.h"
 #include "backends/window/window_backend.h"
+#include "platform/pictures_folder.h"
 #include "platform/program_start.h"
+#include "platform/settings_folder.h"
 #include "platform/speech.h"
 #include "platform/stop_request.h"
 #include "platform/stop_signals.h"
@@ -18,6 +21,7 @@
 #include "runner/recording_file.h"
 #include "runner/run_outputs.h"
 #include "runner/save_file.h"
+#include "runner/save_session.h"
 #include "runner/settings.h"
 #include "runner/window_icon.h"
 #include "services/key_script.h"
@@ -111,6 +115,43 @@ Language languageOfRun(const CommandLine& options, std::optional<Language> fromS
     return *recorded;
 }
 
+// The window's save keys, working on the run's saves once it has begun. The start says when
+// the last game was kept and how it goes on, but never goes on by itself.
+void offerSaves(WindowOptions& window, SaveSession* const& session,
+                const std::string& programName) {
+    WindowSaves& saves = window.saves;
+    saves.folder = userSavesFolder();
+    saves.saveText = [&session] { return session->saveText(); };
+    saves.saved = [&session] { session->saved(); };
+    saves.check = [&session](std::string_view text) {
+        const Result<ContinuePoint> point = session->check(text);
+        return point ? std::string() : point.failure().message;
+    };
+    saves.load = [&session](std::string_view text) {
+        if (Result<ContinuePoint> point = session->check(text)) session->load(std::move(*point));
+    };
+    saves.beginRewind = [&session] { return session->beginRewind(); };
+    saves.stepBack = [&session](int& background) { return session->stepBack(background); };
+    saves.resumeRewind = [&session] { session->resumeRewind(); };
+    if (window.startMessage.empty() && !saves.folder.empty() &&
+        automaticSave(saves.folder, programName)) {
+        window.startMessage = "the last game goes on with F4 (or --continue)";
+    }
+}
+
+// Ending the window (closing it, a signal) keeps the game as the automatic save, unless the
+// settings say autosave = off; a program that ended by itself has nothing to go on with.
+void keepAutomaticSave(const WindowOptions& window, const Console& console,
+                       const SaveSession& session, const Messages& messages) {
+    if (!window.saves.any() || !window.autosave || window.saves.folder.empty()) return;
+    if (!console.stopped() || console.recordedKeys().empty()) return;
+    const SaveWritten written =
+        writeSave(window.saves.folder, messages.programName, SaveKind::Automatic,
+                  session.saveText(), localTimeOf(std::time(nullptr)));
+    // Kept without a word: the next start says so in its title.
+    if (!written.problem.empty()) messages.say("the game could not be kept: " + written.problem);
+}
+
 // The headless console or the window; a failure when no window opens. Decides the run's
 // `language` (headless, no settings file is read). `running` is the console once the run has
 // begun, for the window's questions about it.
@@ -118,14 +159,14 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
                                              const Messages& messages,
                                              std::optional<Language> recorded, Language& language,
                                              AccessSettings& access, HeadlessBackend*& headless,
-                                             const Console* const& running) {
+                                             const Console* const& running,
+                                             SaveSession* const& session, WindowOptions& window) {
     if (options.headless) {
         language = languageOfRun(options, std::nullopt, recorded, messages);
         auto owned = std::make_unique<HeadlessBackend>();
         headless = owned.get();
         return std::unique_ptr<Backend>(std::move(owned));
     }
-    WindowOptions window;
     window.programName = messages.programName;
     window.title = info.title.empty() ? messages.programName : std::string(info.title);
     window.scale = options.scale;
@@ -146,6 +187,7 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
     }
     language = languageOfRun(options, fromSettings, recorded, messages);
     window.language = language;
+    if (info.saves) offerSaves(window, session, messages.programName);
     if (options.recordPath) {
         window.recordingSoFar = [&running, language] {
             return running != nullptr ? formatRecording(running->recordedKeys(), language)
@@ -220,10 +262,14 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     for (const std::string& note : outputs.notes()) messages.say(note);
     HeadlessBackend* headless = nullptr;
     const Console* running = nullptr;
+    SaveSession* session = nullptr;
+    WindowOptions window;
     Language language = Language::German;
     AccessSettings access;  // the settings file's [access], in a window
-    Result<std::unique_ptr<Backend>> opened =
-        openBackend(options, info, messages, recorded, language, access, headless, running);
+    // A window of a program with saves keeps every key, for its saves.
+    if (!options.headless && info.saves) settings.recordKeys = true;
+    Result<std::unique_ptr<Backend>> opened = openBackend(
+        options, info, messages, recorded, language, access, headless, running, session, window);
     if (!opened) return messages.fail(opened.failure());
     const std::unique_ptr<Backend> backend = std::move(*opened);
     if (const Failure failure =
@@ -260,6 +306,9 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     }
     outputs.attach(console, headless);
     outputs.setLanguage(language);
+    SaveSession saves(console, info.name, MORVAX_VERSION, language);
+    session = &saves;
+    if (window.saves.any()) saves.keepPictures();
     if (continued) {
         console.requestReplay(std::move(*continued));
         console.beginReplay();
@@ -270,6 +319,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
         console.beginReplay();
         program(console, language);
     }
+    keepAutomaticSave(window, console, saves, messages);
     const int exitCode = exitCodeOfRun(outputs.finish(console, narration ? &*narration : nullptr),
                                        *backend, messages);
     if (backend->deviceStuck()) {

@@ -250,6 +250,16 @@ std::string readAccessKey(std::string_view name, std::string_view value, Setting
     return unknownName(name, "access");
 }
 
+// [saves]: whether ending the window keeps the game as the automatic save.
+std::string readSavesKey(std::string_view name, std::string_view value, SettingsRead& read) {
+    if (name == "autosave") {
+        if (value != "on" && value != "off") return needs(name, "on or off", value);
+        read.autosave = value == "on";
+        return {};
+    }
+    return unknownName(name, "saves");
+}
+
 struct SettingsSection {
     std::string_view name;
     std::string (*read)(std::string_view name, std::string_view value, SettingsRead& read);
@@ -259,6 +269,7 @@ struct SettingsSection {
 constexpr SettingsSection kSections[] = {
     {"window", readWindowKey}, {"sound", readSoundKey}, {"keyboard", readKeyboardKey},
     {"keys", readKeysKey},     {"game", readGameKey},   {"access", readAccessKey},
+    {"saves", readSavesKey},
 };
 
 struct SettingsEntry {
@@ -428,6 +439,7 @@ SettingsLoad loadSettings(const std::string& path) {
     load.keyboard = read.keyboard;
     load.language = read.language;
     load.access = read.access;
+    load.autosave = read.autosave;
     if (!read.problems.empty()) {
         const std::size_t more = read.problems.size() - 1;
         const std::string others = more == 0 ? ""
@@ -490,6 +502,7 @@ std::optional<Language> useSettingsFile(WindowOptions& window, const CommandLine
     window.startMessage = load.startMessage;
     window.keyboard = load.keyboard;
     if (access != nullptr) *access = load.access;
+    window.autosave = load.autosave;
     // The command line decides for this run; what the user then changes is saved.
     if (options.scale == 0) {
         window.state.width = load.settings.width;

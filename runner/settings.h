@@ -35,6 +35,7 @@ struct SettingsRead {
     KeyboardSettings keyboard;         // the same
     std::optional<Language> language;  // none when the file names none
     AccessSettings access;
+    bool autosave = true;               // [saves] autosave = on | off
     std::vector<std::string> problems;  // "line N: why", in order
 };
 // A UTF-8 byte order mark before the first line is allowed; sections and names this program
@@ -54,6 +55,7 @@ struct SettingsLoad {
     KeyboardSettings keyboard;
     std::optional<Language> language;
     AccessSettings access;
+    bool autosave = true;
     std::string warning;       // one line when the file is missing, unreadable or has a bad line
     std::string startMessage;  // the same for the window's title, when the file has a bad line
 };

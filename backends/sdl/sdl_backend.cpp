@@ -35,6 +35,8 @@
 #include "backends/sdl/window_keys.h"
 #include "backends/sdl/window_picture.h"
 #include "backends/sdl/window_size.h"
+#include "backends/window/rewind_view.h"
+#include "backends/window/saves_folder.h"
 #include "backends/window/window_controls.h"
 #include "platform/atomic_file.h"
 #include "platform/pictures_folder.h"
@@ -91,7 +93,8 @@ std::string visibleVideoDrivers() {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(const WindowOptions& options) : input_(options) {}
+    explicit SdlBackend(const WindowOptions& options)
+        : input_(options), saves_(options.saves), programName_(options.programName) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -110,6 +113,8 @@ class SdlBackend final : public Backend {
     void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     std::string failure() const override { return failure_; }
     bool deviceStuck() const override { return speaker_.stuck(); }
+    void cancelTones() override { speaker_.clear(); }
+    bool respondDuringReplay() override;
 
     SdlFrameStats frameStats() const {
         SdlFrameStats stats = stats_;
@@ -130,6 +135,9 @@ class SdlBackend final : public Backend {
     bool capWindowSize();
     void waitForDisplay(int timeoutMs, KeyQueue& keys);
     void doRequest(WindowRequest request);
+    // The rewind key's work: stepping back, then the countdown; true while it holds the wait.
+    bool holdForRewind(KeyQueue& keys);
+    void takeEvents(KeyQueue& keys);
     void saveScreenshot();
     void applySound();
     void applyPause();
@@ -142,6 +150,13 @@ class SdlBackend final : public Backend {
     WindowInput input_;
     WindowControls& controls() { return input_.controls(); }
     const WindowControls& controls() const { return input_.controls(); }
+    WindowSaves saves_;
+    std::string programName_;
+    RewindView rewind_;
+    Framebuffer countdownBase_{};  // the picture play goes on from, under the countdown
+    int countdownBaseBackground_ = 0;
+    int countdownShown_ = 0;
+    bool endWait_ = false;  // a load or rewind ends the program's wait at once
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
     bool open_ = false;
@@ -328,14 +343,15 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
                 break;
             }
         }
-        SDL_Event event;
-        while (open_ &&
-               SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            handleEvent(event, keys);
-        }
+        takeEvents(keys);
         if (!open_) break;
         showTitle();
         checkWindowSize();
+        if (endWait_) {
+            endWait_ = false;
+            return true;
+        }
+        if (holdForRewind(keys)) continue;
         if (controls().paused()) {
             // Held: no wait returns, so no pass runs; the picture is still redrawn when the
             // window needs it, and window keys still work.
@@ -390,6 +406,76 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
     return false;
 }
 
+void SdlBackend::takeEvents(KeyQueue& keys) {
+    SDL_Event event;
+    while (open_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handleEvent(event, keys);
+    }
+}
+
+bool SdlBackend::respondDuringReplay() {
+    // What is typed meanwhile belongs to no poll of the run replayed.
+    KeyQueue dropped;
+    SDL_PumpEvents();
+    takeEvents(dropped);
+    showTitle();
+    return open_ && stopRequest() == 0;
+}
+
+bool SdlBackend::holdForRewind(KeyQueue& keys) {
+    if (!rewind_.holding()) return false;
+    const double wall = wallSeconds();
+    switch (rewind_.phase()) {
+        case RewindView::Phase::Rewinding:
+            if (rewind_.stepDue(wall)) {
+                int background = 0;
+                if (const Framebuffer* older = saves_.stepBack(background)) {
+                    latest_ = *older;
+                    latestBackground_ = background;
+                    havePicture_ = true;
+                    framePending_ = true;
+                }
+            }
+            break;
+        case RewindView::Phase::Resuming:
+            // The replay to the picture is done: this is the program's first wait after it.
+            countdownBase_ = latest_;
+            countdownBaseBackground_ = latestBackground_;
+            countdownShown_ = 0;
+            rewind_.startCountdown(wall);
+            break;
+        case RewindView::Phase::Counting:
+        case RewindView::Phase::Off:
+            break;
+    }
+    if (rewind_.phase() == RewindView::Phase::Counting) {
+        const int number = rewind_.countdown(wall);
+        if (number != countdownShown_) {
+            countdownShown_ = number;
+            latest_ = number > 0 ? withCountdown(countdownBase_, number) : countdownBase_;
+            latestBackground_ = countdownBaseBackground_;
+            framePending_ = true;
+            if (number > 0) controls().showMessage("on in " + std::to_string(number), wall);
+        }
+        if (!rewind_.holding()) {
+            // Play goes on from the picture shown, its clock where it stood.
+            controls().showMessage("", wall);
+            controls().holdClock(false, wall);
+            speaker_.pause(controls().paused());
+            return false;
+        }
+    }
+    if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
+    framePending_ = false;
+    showTitle();
+    const double wake =
+        std::min({rewind_.nextChangeSeconds(), controls().nextTitleChangeSeconds(wall),
+                  wall + pumpIntervalSeconds()});
+    waitForDisplay(static_cast<int>(std::lround(std::max(0.0, wake - wall) * 1000.0)), keys);
+    pumpPending_ = true;
+    return true;
+}
+
 void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
     timeoutMs = std::max(0, timeoutMs);
     if (xConnectionFd_ >= 0) {
@@ -441,7 +527,7 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
             doRequest(input_.keyDown(keyPressOf(event.key), wallSeconds(), keys));
             break;
         case SDL_KEYUP:
-            input_.keyUp(event.key.keysym.scancode, wallSeconds());
+            doRequest(input_.keyUp(event.key.keysym.scancode, wallSeconds()));
             break;
         case SDL_TEXTINPUT:
             input_.textTyped(event.text.text, wallSeconds(), keys);
@@ -455,7 +541,7 @@ void SdlBackend::handleEvent(const SDL_Event& event, KeyQueue& keys) {
                 picture_->invalidate();
                 framePending_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input_.focusLost();
+                doRequest(input_.focusLost());
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 picture_->resend();
                 framePending_ = true;
@@ -530,6 +616,40 @@ void SdlBackend::doRequest(WindowRequest request) {
             break;
         case WindowRequest::ApplySound:
             applySound();
+            break;
+        case WindowRequest::SaveGame:
+            if (saves_.any()) {
+                controls().showMessage(
+                    saveIntoFolder(saves_, programName_, localTimeOf(std::time(nullptr))),
+                    wallSeconds());
+            }
+            break;
+        case WindowRequest::LoadGame:
+            if (saves_.any() && !rewind_.holding()) {
+                bool loading = false;
+                controls().showMessage(
+                    loadNewestFromFolder(saves_, programName_, localTimeOf(std::time(nullptr)),
+                                         loading),
+                    wallSeconds());
+                endWait_ = endWait_ || loading;
+            }
+            break;
+        case WindowRequest::BeginRewind:
+            if (!saves_.any() || rewind_.holding()) break;
+            if (!saves_.beginRewind()) {
+                controls().showMessage("nothing to rewind yet", wallSeconds());
+                break;
+            }
+            rewind_.begin(wallSeconds());
+            controls().holdClock(true, wallSeconds());
+            speaker_.pause(true);
+            controls().showMessage("rewinding", wallSeconds());
+            break;
+        case WindowRequest::EndRewind:
+            if (rewind_.phase() != RewindView::Phase::Rewinding) break;
+            rewind_.letGo();
+            saves_.resumeRewind();
+            endWait_ = true;
             break;
     }
     showTitle();

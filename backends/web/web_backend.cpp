@@ -329,6 +329,11 @@ void WebBackend::doRequest(WindowRequest request) {
     switch (request) {
         case WindowRequest::None:
         case WindowRequest::ToggleFullscreen:  // the page's own script switches fullscreen
+        // The page keeps no saves yet.
+        case WindowRequest::SaveGame:
+        case WindowRequest::LoadGame:
+        case WindowRequest::BeginRewind:
+        case WindowRequest::EndRewind:
             break;
         case WindowRequest::ApplySound:
             pageShowSound(controls.volumePercent(), controls.muted() ? 1 : 0);
@@ -421,7 +426,7 @@ std::span<const KeyHelp> windowKeysHelp() {
     static const std::vector<KeyHelp> kPageKeys = [] {
         std::vector<KeyHelp> keys;
         for (const KeyHelp& key : windowControlsHelp()) {
-            if (key.keys != "F12") keys.push_back(key);
+            if (key.keys != "F12" && !savesKeyHelp(key)) keys.push_back(key);
         }
         return keys;
     }();

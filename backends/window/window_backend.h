@@ -36,6 +36,28 @@ enum class WindowSetting { Size, Fullscreen, Volume, Mute };
 // fitted like any size too large for the screen.
 inline constexpr int kLargestWindowScale = 8;
 
+// What the window's save keys do with the run, given by its runner; a program without saves
+// leaves them unset, and its window does nothing for those keys.
+struct WindowSaves {
+    // The run so far as a save's text.
+    std::function<std::string()> saveText;
+    // Says in the trace that a save was made.
+    std::function<void()> saved;
+    // Why the save `text` cannot be loaded; "" when it can.
+    std::function<std::string(std::string_view text)> check;
+    // Loads the save `text`, checked: the run starts again from its start, replayed to the
+    // save's poll, once the window's wait has ended (at once).
+    std::function<void(std::string_view text)> load;
+    // Rewinding: false when there is nothing to go back to; then each step gives the picture
+    // one further back (nullptr at the oldest); the end goes on from the picture shown.
+    std::function<bool()> beginRewind;
+    std::function<const Framebuffer*(int& background)> stepBack;
+    std::function<void()> resumeRewind;
+    // Where the saves go (native windows; the page keeps its own).
+    std::string folder;
+    bool any() const { return static_cast<bool>(saveText); }
+};
+
 struct WindowOptions {
     std::string programName;  // starts the window's messages on stderr: "morvax: ..."
     std::string title;        // the window's caption
@@ -53,6 +75,10 @@ struct WindowOptions {
     // Shown in the title for a few seconds once the window is open ("" none): a setting that
     // could not be used, say.
     std::string startMessage = {};
+    // The save keys' work, when the program has saves.
+    WindowSaves saves = {};
+    // [saves] autosave: ending the window keeps the run as the automatic save.
+    bool autosave = true;
     // How held keys repeat, and the user's own keys.
     KeyboardSettings keyboard = {};
     // The language the program speaks, and so the answers its prompts take ("y" in English).
@@ -70,6 +96,9 @@ std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::st
 // The window's own keys, which never reach the program, in the order the help lists them;
 // given by the window backend linked into the program, from the table it acts on.
 std::span<const KeyHelp> windowKeysHelp();
+
+// True for the keys of the saves (F2, F3, F4), which a program without saves leaves out.
+bool savesKeyHelp(const KeyHelp& help);
 
 // True when the window keeps its settings between runs (WindowOptions::onChange is called);
 // a browser page keeps none.

@@ -46,6 +46,20 @@ constexpr std::array kWindowKeys{
               {{{"F9", false}}}},
     WindowKey{
         WindowAction::VolumeUp, {"F10", "louder", "louder, in steps of 10 %"}, {{{"F10", false}}}},
+    WindowKey{WindowAction::SaveGame,
+              {"F2", "save the game here",
+               "saves the game where it stands, into the saves folder (the game; the notice has "
+               "no saves)"},
+              {{{"F2", false}}}},
+    WindowKey{WindowAction::BeginRewind,
+              {"F3 (hold)", "rewind the last minute; let go to play on from there",
+               "held, rewinds: the pictures of the last minute go back; let go, and after a "
+               "countdown of 3, 2, 1 the game goes on from the picture shown"},
+              {{{"F3", false}}}},
+    WindowKey{WindowAction::LoadGame,
+              {"F4", "load the newest save",
+               "loads the newest save; the game it replaces is kept first as a save of its own"},
+              {{{"F4", false}}}},
 };
 
 constexpr auto kWindowKeysHelp = [] {
@@ -75,6 +89,15 @@ std::optional<WindowAction> windowActionOfKey(std::string_view keyName, bool alt
 
 std::span<const KeyHelp> windowControlsHelp() {
     return kWindowKeysHelp;
+}
+
+bool savesKeyHelp(const KeyHelp& help) {
+    for (const WindowKey& entry : kWindowKeys) {
+        if (entry.help.keys != help.keys) continue;
+        return entry.action == WindowAction::SaveGame ||
+               entry.action == WindowAction::BeginRewind || entry.action == WindowAction::LoadGame;
+    }
+    return false;
 }
 
 int steppedVolume(int percent, int steps) {
@@ -110,7 +133,21 @@ WindowControls::WindowControls(const WindowOptions& options)
 }
 
 double WindowControls::programSeconds(double wallSeconds) const {
-    return paused_ ? pausedAtSeconds_ : wallSeconds - heldSeconds_;
+    return paused_ || clockHeld_ ? pausedAtSeconds_ : wallSeconds - heldSeconds_;
+}
+
+void WindowControls::holdClock(bool hold, double wallSeconds) {
+    if (hold == clockHeld_) return;
+    if (paused_) {
+        clockHeld_ = hold;
+        return;
+    }
+    if (hold) {
+        pausedAtSeconds_ = programSeconds(wallSeconds);
+    } else {
+        heldSeconds_ = wallSeconds - pausedAtSeconds_;
+    }
+    clockHeld_ = hold;
 }
 
 bool WindowControls::swallowsKey(bool modifierOnly, bool repeat, double wallSeconds) {
@@ -150,6 +187,12 @@ WindowRequest WindowControls::act(WindowAction action, double wallSeconds) {
         case WindowAction::VolumeUp:
             changeVolume(+1, wallSeconds);
             return WindowRequest::ApplySound;
+        case WindowAction::SaveGame:
+            return WindowRequest::SaveGame;
+        case WindowAction::BeginRewind:
+            return WindowRequest::BeginRewind;
+        case WindowAction::LoadGame:
+            return WindowRequest::LoadGame;
     }
     return WindowRequest::None;
 }

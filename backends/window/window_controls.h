@@ -24,6 +24,9 @@ enum class WindowAction {
     ToggleMute,
     VolumeDown,
     VolumeUp,
+    SaveGame,     // F2: the run so far into the saves folder
+    BeginRewind,  // F3 held: back through the last minute's pictures
+    LoadGame,     // F4: the newest save
 };
 
 // The window's action for a press of the key SDL names `keyName` ("F11", "Return",
@@ -56,6 +59,10 @@ enum class WindowRequest {
     SaveScreenshot,    // save the picture, then call screenshotSaved
     ApplyPause,        // hold or release the speaker as paused() says
     ApplySound,        // set the speaker's gain to speakerGain(), then call soundApplied
+    SaveGame,          // write a save (WindowOptions::saves), then call showMessage
+    LoadGame,          // load the newest save, then call showMessage
+    BeginRewind,       // hold the clock and step back while the rewind key is held
+    EndRewind,         // go on from the picture shown, after a countdown
 };
 
 class WindowControls {
@@ -84,6 +91,11 @@ class WindowControls {
     float speakerGain() const;
     // The speaker took the sound after ApplySound; `available` false when there is no device.
     void soundApplied(bool available, double wallSeconds);
+
+    // --- Rewinding: the program's clock stands from the rewind key's press until play goes
+    // on after the countdown, as during a pause.
+    void holdClock(bool hold, double wallSeconds);
+    bool clockHeld() const { return clockHeld_; }
 
     // --- Fullscreen and size, as the platform reports them.
     // The window opened at this size (when not fullscreen); nothing is reported.
@@ -130,6 +142,7 @@ class WindowControls {
     std::function<void(WindowSetting, const WindowState&)> onChange_;
     bool soundTurnedOn_ = false;  // the last ApplySound came from turning the sound on
     bool paused_ = false;
+    bool clockHeld_ = false;
     double pausedAtSeconds_ = 0.0;  // the program's clock while paused
     double heldSeconds_ = 0.0;      // the wall time of all pauses, kept off the program's clock
     bool sizeCheckPending_ = false;

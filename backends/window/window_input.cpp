@@ -79,7 +79,19 @@ WindowRequest WindowInput::keyDown(const KeyPress& press, double wallSeconds, Ke
     dropText_ = false;
     // The window's own keys; the program never sees them, and a held one acts once.
     if (const std::optional<WindowAction> action = windowActionOfKey(press.keyName, press.alt)) {
-        return press.repeat ? WindowRequest::None : act(*action, wallSeconds);
+        if (press.repeat || (rewindKeyId_ && *action == WindowAction::BeginRewind)) {
+            return WindowRequest::None;
+        }
+        if (*action == WindowAction::BeginRewind) {
+            rewindKeyId_ = press.keyId;
+            repeat_.releaseAll();
+        }
+        return act(*action, wallSeconds);
+    }
+    // While rewinding nothing is typed: play goes on without what was typed meanwhile.
+    if (rewindKeyId_) {
+        dropText_ = true;
+        return WindowRequest::None;
     }
     WindowRequest request = WindowRequest::None;
     if (swallowed(press.modifier, press.repeat, wallSeconds, request)) {
@@ -110,14 +122,17 @@ WindowRequest WindowInput::keyDown(const KeyPress& press, double wallSeconds, Ke
     return request;
 }
 
-void WindowInput::keyUp(int keyId, double /*wallSeconds*/) {
+WindowRequest WindowInput::keyUp(int keyId, double /*wallSeconds*/) {
     dropText_ = false;
     repeat_.release(keyId);
+    if (!rewindKeyId_ || *rewindKeyId_ != keyId) return WindowRequest::None;
+    rewindKeyId_.reset();
+    return WindowRequest::EndRewind;
 }
 
 void WindowInput::textTyped(std::string_view utf8, double wallSeconds, KeyQueue& keys) {
     // Nothing typed reaches the program while held, nor the key that ends the hold.
-    if (!controls_.paused() && !dropText_) {
+    if (!controls_.paused() && !dropText_ && !rewindKeyId_) {
         std::string last = typeText(utf8, keys);
         if (textRepeatKey_ && !last.empty()) {
             repeat_.press(*textRepeatKey_, std::move(last), wallSeconds);
@@ -177,8 +192,12 @@ void WindowInput::padGone(int pad) {
     std::erase_if(sticks_, [pad](const Stick& each) { return each.pad == pad; });
 }
 
-void WindowInput::focusLost() {
+WindowRequest WindowInput::focusLost() {
     repeat_.releaseAll();
+    // A key let go in another window sends no release here.
+    if (!rewindKeyId_) return WindowRequest::None;
+    rewindKeyId_.reset();
+    return WindowRequest::EndRewind;
 }
 
 WindowRequest WindowInput::hidden(double wallSeconds) {
@@ -204,7 +223,7 @@ WindowRequest WindowInput::setVolume(int percent, double wallSeconds) {
 }
 
 void WindowInput::takeDueKeys(double wallSeconds, KeyQueue& keys) {
-    if (controls_.paused()) return;
+    if (controls_.paused() || rewindKeyId_) return;
     while (!padKeys_.empty() && keys.size() < kKeyQueueCapacity) {
         keys.push(std::move(padKeys_.front()));
         padKeys_.pop_front();

@@ -51,7 +51,10 @@ class WindowInput {
 
     // --- Keys. The keys typed go into `keys`; the window's keys never do.
     WindowRequest keyDown(const KeyPress& press, double wallSeconds, KeyQueue& keys);
-    void keyUp(int keyId, double wallSeconds);
+    // EndRewind when it lets go of the rewind key.
+    WindowRequest keyUp(int keyId, double wallSeconds);
+    // True while the rewind key is held: nothing is typed meanwhile.
+    bool rewindHeld() const { return rewindKeyId_.has_value(); }
     // Text the user typed (UTF-8) after a key press without a text of its own: each character
     // in code page 437, as the program reads it; it starts that key's repeat.
     void textTyped(std::string_view utf8, double wallSeconds, KeyQueue& keys);
@@ -67,7 +70,8 @@ class WindowInput {
 
     // --- The window.
     // Keys let go in another window send no release here.
-    void focusLost();
+    // EndRewind when the rewind key was held.
+    WindowRequest focusLost();
     // A hidden window (a tab in the background) holds the machine as Pause does; shown again,
     // it goes on, unless the player paused it.
     WindowRequest hidden(double wallSeconds);
@@ -103,6 +107,7 @@ class WindowInput {
     Language language_;                 // the program's: the yes a pad's answer types
     bool dropText_ = false;             // the text input of the key press just handled
     std::optional<int> textRepeatKey_;  // a key press whose text input starts its repeat
+    std::optional<int> rewindKeyId_;    // the rewind key, while it is held
     KeyContext context_ = KeyContext::AnyKey;
     PadState padState_;
     // Where each pad's stick is held: -1, 0 or +1 on each axis.

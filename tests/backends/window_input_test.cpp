@@ -513,6 +513,40 @@ TEST(WindowInputClock, PauseAndAHiddenWindowHoldTheProgramsClock) {
     EXPECT_TRUE(keys.empty());
 }
 
+// F2 and F4 ask for a save and a load; F3 is held: nothing is typed until it is let go (or the
+// window loses the focus, which sends no release), and its repeats do nothing.
+TEST(WindowInputSaves, TheSaveKeysNeverTypeAndF3IsHeld) {
+    WindowInput input(optionsOf({}, true));
+    KeyQueue keys;
+    EXPECT_EQ(input.keyDown({.keyId = 1, .keyName = "F2", .text = std::nullopt}, 1.0, keys),
+              WindowRequest::SaveGame);
+    EXPECT_EQ(input.keyDown({.keyId = 3, .keyName = "F4", .text = std::nullopt}, 1.0, keys),
+              WindowRequest::LoadGame);
+    EXPECT_EQ(input.keyDown({.keyId = 2, .keyName = "F3", .text = std::nullopt}, 2.0, keys),
+              WindowRequest::BeginRewind);
+    EXPECT_TRUE(input.rewindHeld());
+    EXPECT_EQ(input.keyDown({.keyId = 2, .keyName = "F3", .text = std::nullopt, .repeat = true},
+                            2.5, keys),
+              WindowRequest::None);
+    input.keyDown({.keyId = 4, .keyName = "P", .text = "p"}, 3.0, keys);
+    input.textTyped("q", 3.0, keys);
+    EXPECT_EQ(input.keyUp(4, 3.1), WindowRequest::None);
+    EXPECT_EQ(input.keyUp(2, 4.0), WindowRequest::EndRewind);
+    EXPECT_FALSE(input.rewindHeld());
+    EXPECT_TRUE(keys.empty());
+    input.keyDown({.keyId = 4, .keyName = "P", .text = "p"}, 5.0, keys);
+    EXPECT_EQ(keys.pop(), "p");
+    input.keyDown({.keyId = 2, .keyName = "F3", .text = std::nullopt}, 6.0, keys);
+    EXPECT_EQ(input.focusLost(), WindowRequest::EndRewind);
+    EXPECT_EQ(input.focusLost(), WindowRequest::None);
+    // While the rewind holds it, the program's clock stands.
+    input.controls().holdClock(true, 7.0);
+    const double held = input.controls().programSeconds(7.0);
+    EXPECT_DOUBLE_EQ(input.controls().programSeconds(9.0), held);
+    input.controls().holdClock(false, 9.0);
+    EXPECT_DOUBLE_EQ(input.controls().programSeconds(10.0), held + 1.0);
+}
+
 // The page's buttons: mute, the volume slider on the volume keys' grid, the screenshot.
 TEST(PageInput, ThePagesButtonsSetTheSoundAndNeverType) {
     WindowInput input(optionsOf({}, true));

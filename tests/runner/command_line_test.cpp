@@ -281,11 +281,27 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     const std::string help =
         helpText({.name = "lesen", .title = "Lesen", .summary = "a summary line", .keys = kKeys});
     EXPECT_TRUE(help.starts_with("usage: lesen [options]\na summary line\n")) << help;
-    for (const char* option :
-         {"-h, --help", "-V, --version", "--headless", "--keys STRING", "--settle N",
-          "--screenshot FILE.png", "--frames DIR", "--trace FILE", "--record FILE", "--play FILE",
-          "--scale N", "--fullscreen", "--mute", "--no-settings", "--option=VALUE", "-- ends",
-          "settings.ini", "--language de|en", "[game] language = en"}) {
+    for (const char* option : {"-h, --help",
+                               "-V, --version",
+                               "--headless",
+                               "--keys STRING",
+                               "--settle N",
+                               "--screenshot FILE.png",
+                               "--frames DIR",
+                               "--trace FILE",
+                               "--record FILE",
+                               "--play FILE",
+                               "--scale N",
+                               "--fullscreen",
+                               "--mute",
+                               "--no-settings",
+                               "--option=VALUE",
+                               "-- ends",
+                               "settings.ini",
+                               "--language de|en",
+                               "[game] language = en",
+                               "--continue FILE",
+                               "--at POLL"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Each key with its meaning on one line, the columns lined up.
@@ -293,12 +309,22 @@ TEST(CommandLine, HelpListsEveryOptionTheProgramsKeysAndTheWindowsKeys) {
     const std::span<const KeyHelp> windowKeys = windowKeysHelp();
     ASSERT_FALSE(windowKeys.empty());
     keys.insert(keys.end(), windowKeys.begin(), windowKeys.end());
+    // The save keys are the game's only: the notice keeps no saves.
+    const std::string game = helpText({.name = "morvax", .keys = kKeys, .saves = true});
+    int saveKeys = 0;
     for (const KeyHelp& key : keys) {
-        const std::size_t at = help.find("\n  " + std::string(key.keys) + " ");
+        const bool saves = savesKeyHelp(key);
+        saveKeys += saves ? 1 : 0;
+        const std::string& text = saves ? game : help;
+        const std::size_t at = text.find("\n  " + std::string(key.keys) + " ");
         ASSERT_NE(at, std::string::npos) << key.keys;
-        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
         EXPECT_EQ(line.find(key.meaning), 25u) << line;
+        if (saves) {
+            EXPECT_EQ(help.find(key.meaning), std::string::npos) << key.keys;
+        }
     }
+    EXPECT_EQ(saveKeys, 3);
 }
 
 // The table the help and the manuals are made from is the parser's: every name in it is an

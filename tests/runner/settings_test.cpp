@@ -169,6 +169,17 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
     }
 }
 
+// [saves] autosave: on unless the file says off (or no).
+TEST(SettingsFile, TheSavesSectionTurnsTheAutomaticSaveOff) {
+    EXPECT_TRUE(parseSettings("").autosave);
+    EXPECT_FALSE(parseSettings("[saves]\nautosave = off\n").autosave);
+    EXPECT_TRUE(parseSettings("[saves]\nautosave = on\n").autosave);
+    const SettingsRead bad = parseSettings("[saves]\nautosave = never\n");
+    EXPECT_TRUE(bad.autosave);
+    EXPECT_EQ(bad.problems,
+              std::vector<std::string>{"line 2: \"autosave\" needs on or off, not \"never\""});
+}
+
 TEST(SettingsFile, TheKeyboardSectionSetsTheRepeat) {
     const SettingsRead read =
         parseSettings("[keyboard]\nrepeat = host\ndelay_ms = 250\nrate_hz = 30\n");

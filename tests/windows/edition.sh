@@ -32,6 +32,25 @@ for recording in "$source_dir"/tests/fixtures/*.rec; do
 done
 grep -qx win native-win.txt || fail "the winning recording did not win natively"
 
+# Going on from a recording cut at a poll, then keys: the same trace and the same whole
+# recording as natively, where the continue test shows them equal to the cut recording's.
+for recording in "$source_dir"/tests/fixtures/*.rec; do
+    name="$(basename "$recording" .rec)"
+    for at in 1 15; do
+        args=(--headless --at "$at" --keys 'pqpppoa.-j\n')
+        "$morvax" --continue "$recording" "${args[@]}" --trace "native-$name-$at.txt" \
+            --record "native-$name-$at.rec" 2>/dev/null
+        run_exe "continue-$name" "$exe_morvax" --continue "$(windows_path "$recording")" \
+            "${args[@]}" --trace "wine-$name-$at.txt" --record "wine-$name-$at.rec" ||
+            fail "$name at $at: morvax.exe --continue exited $?: $(cat "continue-$name.err")"
+        grep -qx "load $at" "native-$name-$at.txt" || fail "$name at $at: no load line natively"
+        cmp -s "native-$name-$at.txt" "wine-$name-$at.txt" ||
+            fail "$name at $at: --continue gave another trace than natively"
+        cmp -s "native-$name-$at.rec" "wine-$name-$at.rec" ||
+            fail "$name at $at: --continue recorded otherwise than natively"
+    done
+done
+
 # A recording from the standard input ("-").
 run_exe stdin "$exe_morvax" --headless --play - --trace wine-stdin.txt \
     <"$source_dir/tests/fixtures/win.rec" || fail "--play -: exit $?: $(cat stdin.err)"
