@@ -705,8 +705,15 @@ std::vector<IntendedStretch> intendedStretches(const std::string& recordingPath)
     return out;
 }
 
+// The winning game's CPU time in a window at scales 1 and 4, in ms, as 1b3e59b spent it (the
+// build before its pictures were all shown on time), measured on the development machine
+// (perf stat's task-clock, the mean of two runs each, against 146 and 204 ms for the build
+// after it): what the pictures may cost at most.
+constexpr std::array<double, 2> kWinningGameCpuMsBefore{126.0, 146.0};
+
 struct GameFigures {
     double cpuPercent = -1.0;
+    double cpuMs = -1.0;
     double seconds = 0.0;
     int gaps = -1;              // silences heard inside a run of back-to-back tones
     int boundarySilences = -1;  // silences heard where the next run joins on the game's clock
@@ -751,6 +758,7 @@ GameFigures winningGame(const std::string& program, int scale, bool before,
         static_cast<double>(heard.back().end - heard.back().start) / SoundCapture::kRateHz -
         run.startedSeconds;
     figures.cpuPercent = use.cpuSeconds / (endSeconds - run.startedSeconds) * 100.0;
+    figures.cpuMs = use.cpuSeconds * 1000.0;
     // Walk the stretches heard along the ones meant: a stretch heard ends where a meant one
     // ends (after a run or at a meant silence), or inside a run, which is a gap.
     figures.gaps = 0;
@@ -971,8 +979,13 @@ bool measurePrograms(const char* buildDir, const char* beforeDir) {
         });
         std::printf(" the winning game at scale %d (%zu tone runs, %zu stretches)\n", scale, runs,
                     intended.size());
-        row("whole-game CPU, % of a core", figure(then.cpuPercent, "%.1f"),
-            figure(now.cpuPercent, "%.1f"), "<= 5");
+        row("whole-game CPU, % of a core", figure(then.cpuPercent, "%.2f"),
+            figure(now.cpuPercent, "%.2f"), "<= 5");
+        const double stored = kWinningGameCpuMsBefore[scale == 1 ? 0 : 1];
+        char storedTarget[48];
+        std::snprintf(storedTarget, sizeof storedTarget, "<= %.0f, 1b3e59b's", stored);
+        row("whole-game CPU, ms", figure(then.cpuMs, "%.0f"), figure(now.cpuMs, "%.0f"),
+            storedTarget);
         row("gaps >= 1 ms inside a tone run", figure(then.gaps, "%.0f"), figure(now.gaps, "%.0f"),
             "0");
         row("gaps where a run joins on the game's clock", figure(then.boundarySilences, "%.0f"),
