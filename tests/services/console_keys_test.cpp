@@ -192,6 +192,32 @@ TEST_F(ConsoleKeys, AKeyEndsTheBatchAtOnceAndThePollsKeepTheirSchedule) {
     }
 }
 
+// A key typed ahead while the program was busy (here during the tone a key from idle started)
+// is the first poll's after it, at once, as the headless clock gives it: what it draws is shown
+// then, not held for the passes the batch that the first key ended had still to run.
+TEST_F(ConsoleKeys, AKeyTypedAheadActsAtTheFirstPollAfterTheBusyTime) {
+    for (const double typedAtSeconds : {0.0305, 0.0415}) {
+        RecordingBackend backend;
+        backend.typedKey = "q";
+        backend.typedAtSeconds = typedAtSeconds;
+        Console con(backend);  // 1 ms a poll, in batches of 48 ms
+        std::string key;
+        while (key.empty()) key = con.pollKey();
+        ASSERT_EQ(key, "q");
+        backend.liveKey = "a";  // typed during the tone
+        con.playTone(50, 0.5);
+        backend.liveKey.clear();
+        const double busyUntil = typedAtSeconds + 0.5 * kTickSeconds;
+        ASSERT_NEAR(backend.nowSeconds(), busyUntil, 1e-9);
+        EXPECT_EQ(con.pollKey(), "a") << typedAtSeconds;
+        con.plotPoint(10, 10, 15);
+        con.presentIfChanged();
+        EXPECT_NEAR(backend.nowSeconds(), busyUntil, 1e-9) << typedAtSeconds;
+        con.playTone(50, 0.5);
+        EXPECT_NEAR(backend.tones.back().startSeconds, busyUntil, 1e-9) << typedAtSeconds;
+    }
+}
+
 HeadlessRun typeLine(const std::vector<ScriptedKey>& keys, int row, int col,
                      std::string_view prompt, std::string& line) {
     HeadlessRunSettings settings;
