@@ -5,6 +5,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
+# The programs go into PREFIX/games, as Debian keeps games; a prefix of one's own
+# (PREFIX=~/.local) puts them into its bin, which Debian's ~/.profile adds to the PATH at login.
+GAMESDIR ?= $(if $(filter /usr /usr/local /opt/%,$(PREFIX)),games,bin)
 DPKG_QUERY ?= dpkg-query
 # The build's own lines, without make's "Entering directory" around every step.
 MAKEFLAGS += --no-print-directory
@@ -22,7 +25,8 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
               lintian, desktop-file-validate, appstreamcli, groff, Clang 14, clang-format, \
               clang-tidy and shellcheck (CI)
 
-.PHONY: run programs test build check bench install uninstall deb setup setup-run setup-deb packages clean
+.PHONY: run programs test build check bench install install-check uninstall deb setup setup-run
+.PHONY: setup-deb setup-test packages clean
 .PHONY: web serve web-setup browser-test-setup npm-setup
 .PHONY: windows windows-setup windows-test-build
 
@@ -34,9 +38,15 @@ programs: setup-run
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target morvax lesen
 
-test: build browser-test-setup windows-test-build
-	cd $(BUILD) && MORVAX_WEB_SITE=$(abspath $(WEB_BUILD))/site $(WINDOWS_TEST_ENV) \
-	  ctest --output-on-failure -j $(JOBS)
+# Every package the whole suite needs is checked first, so a user without sudo learns all the
+# missing ones at once.
+# A test that skips says why ("skipped: ..."), which ctest keeps in its log: shown at the end.
+test: setup-test build browser-test-setup windows-test-build
+	@cd $(BUILD) && MORVAX_WEB_SITE=$(abspath $(WEB_BUILD))/site $(WINDOWS_TEST_ENV) \
+	  ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  awk '/^[0-9]+\/[0-9]+ Test: / { name = $$3 } /^skipped: / { print name " " $$0 }' \
+	    Testing/Temporary/LastTest.log 2>/dev/null; \
+	  exit $$status
 
 # Everything: the programs, the test suite, the benchmarks and the installed files.
 build: setup
@@ -59,7 +69,8 @@ bench: build
 # $(BUILD)/installed_files.txt, and the folders it made (a trial install into
 # $(BUILD)/install-trial shows which) in $(BUILD)/installed_dirs.txt.
 INSTALL_ROOT = $(if $(DESTDIR),$(abspath $(DESTDIR)))
-install: programs
+install: install-check programs
+	cmake -S . -B $(BUILD) -DMORVAX_INSTALL_GAMESDIR=$(GAMESDIR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target installed_files
 	@trial="$(abspath $(BUILD))/install-trial"; rm -rf "$$trial"; \
 	DESTDIR="$$trial" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null || exit 1; \
@@ -87,6 +98,7 @@ uninstall:
 
 # $(BUILD)/morvax_<version>_amd64.deb
 deb: programs setup-deb
+	cmake -S . -B $(BUILD) -DMORVAX_INSTALL_GAMESDIR=games >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target installed_files
 	cd $(BUILD) && cpack -G DEB
 
@@ -137,6 +149,24 @@ setup-deb:
 
 setup:
 	$(call install-missing,$(TEST_PACKAGES),$(TEST_NEEDS))
+
+# npm only where there is none (Node.js from elsewhere brings its own, which Debian's conflicts with).
+ALL_TEST_NEEDS = $(TEST_NEEDS), $(WEB_NEEDS), $(BROWSER_TEST_NEEDS)
+setup-test:
+	$(call install-missing,$(TEST_PACKAGES) $(WEB_PACKAGES) $(BROWSER_TEST_PACKAGES) $(if $(shell command -v npm 2>/dev/null),,npm),$(ALL_TEST_NEEDS))
+
+# Before anything is built: a prefix the user may not write into is said with the two ways on,
+# not as CMake's "Permission denied" at the end.
+install-check:
+	@dest="$(INSTALL_ROOT)$(PREFIX)"; probe="$$dest"; \
+	while [ ! -e "$$probe" ] && [ "$$probe" != / ]; do probe="$$(dirname "$$probe")"; done; \
+	if [ ! -w "$$probe" ]; then \
+	  echo "make install: $$probe is not yours to write into, so nothing is installed. Either:"; \
+	  echo "  sudo make install                  # for every user, into $(PREFIX)"; \
+	  echo "  make install PREFIX=$$HOME/.local   # for you alone: the programs go into $$HOME/.local/bin,"; \
+	  echo "                                     # which Debian's ~/.profile puts on the PATH from the next login"; \
+	  exit 1; \
+	fi
 
 clean:
 	rm -rf $(BUILD)

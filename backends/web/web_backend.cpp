@@ -38,6 +38,8 @@ EM_JS(int, pageTakeEvent, (char* buffer, int size, int* id, int* repeat, char* c
 // The keys of the player's own as the page keeps them ("Right:p,Left:o"), into `buffer`.
 EM_JS(void, pageKeyMapList, (char* buffer, int size),
       { stringToUTF8(morvaxPage.keyMapList(), buffer, size); });
+// Its length in bytes, as UTF-8.
+EM_JS(int, pageKeyMapListBytes, (), { return lengthBytesUTF8(morvaxPage.keyMapList()); });
 // Says on the page (and in the console) what could not be used.
 EM_JS(void, pageNotice, (const char* text), { morvaxPage.notice(UTF8ToString(text)); });
 // The volume and mute the page keeps for the player: percent + 1000 when muted.
@@ -100,7 +102,8 @@ constexpr double kDeadlineSlackSeconds = 0.0005;
 // the picture and the page stay alive.
 constexpr double kFastYieldSeconds = 0.05;
 constexpr int kKeyBufferBytes = 64;
-constexpr int kKeyMapListBytes = 4096;
+// Far more than any list of keys of one's own; what a longer one holds beyond is said.
+constexpr int kKeyMapListBytes = 64 * 1024;
 // While held, the page wakes the program only for its events.
 constexpr double kHeldWakeSeconds = 3600.0;
 
@@ -113,9 +116,14 @@ WindowOptions withPageSettings(WindowOptions options) {
         options.state.volumePercent = stored % 1000;
         options.state.mute = options.state.mute || stored >= 1000;
     }
-    std::vector<char> list(kKeyMapListBytes);
+    // Taken whole, by its length: a NUL in it is an entry's fault to say, not its end.
+    const int bytes = std::min(pageKeyMapListBytes(), kKeyMapListBytes);
+    std::vector<char> list(static_cast<std::size_t>(bytes) + 1);
     pageKeyMapList(list.data(), static_cast<int>(list.size()));
-    KeyMapListParse keys = parseKeyMapList(list.data());
+    KeyMapListParse keys = parseKeyMapList(std::string_view(list.data(), list.size() - 1));
+    if (pageKeyMapListBytes() > kKeyMapListBytes) {
+        keys.errors.push_back("the list is longer than 64 KiB; what follows is not used");
+    }
     for (const std::string& error : keys.errors) {
         pageNotice((options.programName + ": ?keys=: " + error).c_str());
     }

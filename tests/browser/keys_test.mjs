@@ -126,6 +126,16 @@ await run(async () => {
     check(walked(mapped) === 1 && notice.includes('Links:o') && !notice.includes('Right:p'),
           `?keys=Right:p,Links:o: the right arrow walks, the bad entry is said: ${notice}`);
     await mapped.page.close();
+    // The whole list counts, past 4095 bytes (of empty entries here) and after a NUL: the entry
+    // at its end maps its key, and the one with the NUL is said.
+    const long = await intoRoom('?keys=' + encodeURIComponent(','.repeat(5000) + 'Right:p,\0:o') + '&trace');
+    await waitFor(() => long.page.evaluate(() => !document.getElementById('notice').hidden), 3000);
+    const longNotice = await long.page.evaluate(() => document.getElementById('notice').textContent);
+    await long.page.keyboard.press('ArrowRight');
+    await waitFor(() => walked(long) === 1, 3000);
+    check(walked(long) === 1 && longNotice.includes('\\x00'),
+          `?keys= of 5000 bytes with a NUL: its last entry maps its key, the NUL is said: ${longNotice}`);
+    await long.page.close();
     const kept = await intoRoom('?trace');
     await kept.page.keyboard.press('ArrowRight');
     await waitFor(() => walked(kept) === 1, 3000);

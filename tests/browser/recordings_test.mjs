@@ -65,7 +65,9 @@ await run(async () => {
     const context = await launch();
     const faultOf = async (query) => {
       const bad = await openPage(context, query);
-      await waitFor(() => bad.page.evaluate(() => document.getElementById('status').classList.contains('fault')));
+      // A server that does not answer is given up after 15 s, one that trickles after 10 s.
+      await waitFor(() => bad.page.evaluate(() => document.getElementById('status').classList.contains('fault')),
+                    30000);
       const text = await statusText(bad.page);
       const started = bad.trace.length > 0;
       await bad.page.close();
@@ -79,6 +81,10 @@ await run(async () => {
       { what: 'refused by the other site', play: `${foreignOrigin}/game.rec`,
         url: `${foreignOrigin}/game.rec`, reason: 'verweigert den Abruf (CORS)' },
       { what: 'too large', play: 'huge.rec', url: `${origin}/huge.rec`, reason: 'ist zu groß (100 MB)' },
+      { what: 'never answered', play: 'silent.rec', url: `${origin}/silent.rec`,
+        reason: 'kommt nicht: der Server antwortet seit 15 s nicht' },
+      { what: 'trickled a byte every 2 s', play: 'trickle.rec', url: `${origin}/trickle.rec`,
+        reason: 'kam nicht vollständig an: in 10 s kamen nur' },
     ];
     for (const { what, play, url, reason } of cases) {
       const { text, started } = await faultOf(`?play=${encodeURIComponent(play)}&trace`);

@@ -147,6 +147,15 @@ const server = http.createServer((request, response) => {
     response.end('# morvax key recording\n+0 xxxx\n+6000 .\n');
     return;
   }
+  if (url.pathname === '/silent.rec') return;  // a server that never answers
+  if (url.pathname === '/trickle.rec') {
+    // A byte every 2 s, without end.
+    response.writeHead(200, { 'content-type': kTypes['.rec'] });
+    response.write('#');
+    const timer = setInterval(() => response.write('#'), 2000);
+    response.on('close', () => clearInterval(timer));
+    return;
+  }
   if (url.pathname === '/huge.rec') {
     response.writeHead(200, { 'content-type': kTypes['.rec'], 'content-length': String(100 << 20) });
     // 64 KiB every 20 ms while the page takes them: a page that reads it all takes 30 s.

@@ -17,6 +17,28 @@ echo "[Desktop Entry]" >"$dest/usr/local/share/applications/other.desktop"
 # As from a shell: not as a sub-make of `make test`.
 in_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$source_dir" BUILD="$build" "$@"; }
 
+# A prefix of one's own: the programs go into its bin, which a login's PATH holds, not games.
+own="$work/own"
+in_make install DESTDIR="$own" PREFIX=/home/player/.local >"$work/own.log" 2>&1 ||
+    fail "make install PREFIX=~/.local failed: $(tail -n 5 "$work/own.log")"
+[ -x "$own/home/player/.local/bin/morvax" ] && [ ! -e "$own/home/player/.local/games" ] ||
+    fail "make install PREFIX=~/.local put the programs elsewhere: $(cd "$own" && find . -name morvax)"
+in_make uninstall >"$work/own-uninstall.log" 2>&1 || fail "make uninstall after PREFIX=~/.local failed"
+
+# A user who may not write the prefix is told the two ways on before anything is built.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null &&
+    setpriv --reuid 65534 --regid 65534 --clear-groups test -r "$source_dir/Makefile"; then
+    mkdir "$work/closed"
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL setpriv --reuid 65534 --regid 65534 --clear-groups \
+        make -s -C "$source_dir" BUILD="$build" install PREFIX="$work/closed" >"$work/closed.log" 2>&1 &&
+        fail "make install into a folder not the user's claimed success"
+    grep -q "^make install: .* is not yours to write into" "$work/closed.log" &&
+        grep -q "make install PREFIX=.*/.local" "$work/closed.log" ||
+        fail "make install into a folder not the user's said: $(cat "$work/closed.log")"
+else
+    echo "note: a user who may not write the prefix is not tried (it takes root and setpriv)"
+fi
+
 in_make install DESTDIR="$dest" PREFIX=/usr/local >"$work/install.log" 2>&1 ||
     fail "make install failed: $(tail -n 5 "$work/install.log")"
 for file in games/morvax games/lesen share/applications/org.morvax.morvax.desktop \

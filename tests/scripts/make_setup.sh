@@ -82,6 +82,15 @@ expect_out "without root or sudo" \
     "  su -c 'apt-get install cmake libpng-dev'"
 [ ! -s "$work/calls" ] || fail "without root or sudo, yet: $(cat "$work/calls")"
 
+# `make test` without root or sudo: every missing package of every set it needs, the browser's
+# and the page's too, named at once rather than one set a round.
+setup test 1000 no-such-sudo "cmake emscripten chromium-headless-shell"
+[ "$status" != 0 ] || fail "make test without root or sudo went on"
+expect_out "make test without root or sudo" \
+    "Missing Debian packages: cmake emscripten chromium-headless-shell. Nothing was installed (not root, no no-such-sudo)." \
+    "Install them as root with this one line (root's password), then run make again:" \
+    "  su -c 'apt-get install cmake emscripten chromium-headless-shell'"
+
 # apt-get fails: said so, with the command to run by hand, and make stops.
 setup setup-run 1000 fake-sudo "cmake g++" yes
 [ "$status" != 0 ] || fail "apt-get failed, yet make went on"

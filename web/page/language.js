@@ -78,6 +78,10 @@ const kTexts = {
     serverSays: (url, status) => 'Die Aufnahme ' + url + ' kann nicht geladen werden: der ' +
       'Server antwortet ' + status + '.',
     incomplete: (url, why) => 'Die Aufnahme ' + url + ' kam nicht vollständig an (' + why + ').',
+    unanswered: (url, seconds) => 'Die Aufnahme ' + url + ' kommt nicht: der Server antwortet seit ' +
+      seconds + ' s nicht.',
+    stalled: (url, seconds, bytes, total) => 'Die Aufnahme ' + url + ' kam nicht vollständig an: in ' +
+      seconds + ' s kamen nur ' + bytes + ' Bytes (bis dahin ' + total + ').',
     tooLarge: (url, size, most) => 'Die Aufnahme ' + url + ' ist zu groß' +
       (size ? ' (' + size + ')' : '') + ': höchstens ' + most + ' werden gelesen.',
   },
@@ -148,6 +152,10 @@ const kTexts = {
     serverSays: (url, status) => 'The recording ' + url + ' cannot be loaded: the server ' +
       'answers ' + status + '.',
     incomplete: (url, why) => 'The recording ' + url + ' did not arrive whole (' + why + ').',
+    unanswered: (url, seconds) => 'The recording ' + url + ' does not come: the server has not ' +
+      'answered for ' + seconds + ' s.',
+    stalled: (url, seconds, bytes, total) => 'The recording ' + url + ' did not arrive whole: ' +
+      'in ' + seconds + ' s only ' + bytes + ' bytes came (' + total + ' so far).',
     tooLarge: (url, size, most) => 'The recording ' + url + ' is too large' +
       (size ? ' (' + size + ')' : '') + ': at most ' + most + ' are read.',
   },

@@ -3,6 +3,11 @@ import { formatNumber, text } from './language.js';
 
 // The largest recording the program reads (services/key_script.h).
 const kMaxRecordingBytes = 64 * 1024 * 1024;
+// A server that does not answer, or sends next to nothing, is given up with a word: it is not
+// waited for, behind the loading indicator, for ever.
+const kAnswerSeconds = 15;
+const kStallSeconds = 10;
+const kLeastBytesPerStall = 1024;  // in each kStallSeconds, unless the recording is whole
 
 function megabytes(bytes) {
   return formatNumber(bytes / (1024 * 1024), 1) + ' MB';
@@ -11,10 +16,17 @@ function megabytes(bytes) {
 // The response to `url`, or a rejection that says why there is none.
 async function fetchOk(url, abort) {
   let response;
+  let unanswered = false;
+  const timer = setTimeout(() => {
+    unanswered = true;
+    abort.abort();
+  }, kAnswerSeconds * 1000);
   try {
     response = await fetch(url, { signal: abort.signal });
   } catch {
-    throw new Error(text('unreachable', url));
+    throw new Error(unanswered ? text('unanswered', url, kAnswerSeconds) : text('unreachable', url));
+  } finally {
+    clearTimeout(timer);
   }
   if (response.status === 404 || response.status === 410) {
     throw new Error(text('notFound', url, response.status));
@@ -31,6 +43,15 @@ async function readAtMost(response, url, abort, tooLarge) {
   const reader = response.body.getReader();
   const parts = [];
   let total = 0;
+  let checked = 0;
+  let slow = null;  // the bytes of the last kStallSeconds, once they were too few
+  const watch = setInterval(() => {
+    if (total - checked < kLeastBytesPerStall) {
+      slow = total - checked;
+      abort.abort();
+    }
+    checked = total;
+  }, kStallSeconds * 1000);
   try {
     for (;;) {
       const { done, value } = await reader.read();
@@ -44,7 +65,10 @@ async function readAtMost(response, url, abort, tooLarge) {
     }
   } catch (error) {
     if (total > kMaxRecordingBytes) throw error;
+    if (slow !== null) throw new Error(text('stalled', url, kStallSeconds, slow, total));
     throw new Error(text('incomplete', url, error.message));
+  } finally {
+    clearInterval(watch);
   }
   const bytes = new Uint8Array(total);
   let offset = 0;
