@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -251,7 +251,7 @@ std::string checkOutputTarget(const std::string& path, OutputTarget& target) {
         // (fs.protected_symlinks), whatever this machine's setting: a link that another user
         // planted in a shared folder would have us replace a file of ours it names.
         if (std::string why = whyNotFollowed(current, info); !why.empty()) {
-            return "cannot write " + path + ": " + why;
+            return why.insert(0, "cannot write " + path + ": ");
         }
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());

@@ -122,7 +122,7 @@ WindowOptions withPageSettings(WindowOptions options) {
     pageKeyMapList(list.data(), static_cast<int>(list.size()));
     KeyMapListParse keys = parseKeyMapList(std::string_view(list.data(), list.size() - 1));
     if (pageKeyMapListBytes() > kKeyMapListBytes) {
-        keys.errors.push_back("the list is longer than 64 KiB; what follows is not used");
+        keys.errors.emplace_back("the list is longer than 64 KiB; what follows is not used");
     }
     for (const std::string& error : keys.errors) {
         pageNotice((options.programName + ": ?keys=: " + error).c_str());
