@@ -120,9 +120,13 @@ WindowOptions withPageSettings(WindowOptions options) {
     const int bytes = std::min(pageKeyMapListBytes(), kKeyMapListBytes);
     std::vector<char> list(static_cast<std::size_t>(bytes) + 1);
     pageKeyMapList(list.data(), static_cast<int>(list.size()));
-    KeyMapListParse keys = parseKeyMapList(std::string_view(list.data(), list.size() - 1));
+    KeyMapListParse keys =
+        parseKeyMapList(std::string_view(list.data(), list.size() - 1), options.language);
     if (pageKeyMapListBytes() > kKeyMapListBytes) {
-        keys.errors.emplace_back("the list is longer than 64 KiB; what follows is not used");
+        keys.errors.emplace_back(
+            options.language == Language::German
+                ? "die Liste ist länger als 64 KiB; der Rest wird nicht benutzt"
+                : "the list is longer than 64 KiB; what follows is not used");
     }
     for (const std::string& error : keys.errors) {
         pageNotice((options.programName + ": ?keys=: " + error).c_str());

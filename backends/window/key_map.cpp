@@ -121,25 +121,56 @@ std::optional<std::string> gameKeyText(std::string_view name) {
     return std::string(1, static_cast<char>(*code));
 }
 
+// What is wrong with a mapping, around the quoted key it names.
+struct KeyMapMessages {
+    std::string_view unknownKey;      // before the key
+    std::string_view windowsOwnKey;   // after it
+    std::string_view gamesOwnKey;     // after it
+    std::string_view unknownGameKey;  // before it
+    std::string_view noColon;         // after the entry
+};
+
+constexpr KeyMapMessages kEnglishMessages{
+    "unknown key ",
+    " is one of the window's own keys",
+    " is one of the game's own keys, which keep theirs",
+    "unknown game key ",
+    ": expected \"key:game key\"",
+};
+// For the German page: its ?keys= entries that cannot be used.
+constexpr KeyMapMessages kGermanMessages{
+    "unbekannte Taste ",
+    " ist eine Taste des Fensters selbst",
+    " ist eine Taste des Spiels, die ihre Bedeutung behält",
+    "unbekannte Spieltaste ",
+    ": erwartet wird \"Taste:Spieltaste\"",
+};
+
+const KeyMapMessages& messagesIn(Language language) {
+    return language == Language::German ? kGermanMessages : kEnglishMessages;
+}
+
 }  // namespace
 
-KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gameKey) {
+KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gameKey,
+                                Language language) {
+    const KeyMapMessages& say = messagesIn(language);
     windowKey = trimmed(windowKey);
     gameKey = trimmed(gameKey);
     const std::optional<std::string> name = windowKeyName(windowKey);
-    if (!name) return {std::nullopt, "unknown key " + quoted(windowKey)};
+    if (!name) return {std::nullopt, std::string(say.unknownKey) + quoted(windowKey)};
     if (windowActionOfKey(*name, false)) {
-        return {std::nullopt, quoted(*name) + " is one of the window's own keys"};
+        return {std::nullopt, quoted(*name) + std::string(say.windowsOwnKey)};
     }
     if (std::find(kGamesOwnKeys.begin(), kGamesOwnKeys.end(), *name) != kGamesOwnKeys.end()) {
-        return {std::nullopt, quoted(*name) + " is one of the game's own keys, which keep theirs"};
+        return {std::nullopt, quoted(*name) + std::string(say.gamesOwnKey)};
     }
     std::optional<std::string> text = gameKeyText(gameKey);
-    if (!text) return {std::nullopt, "unknown game key " + quoted(gameKey)};
+    if (!text) return {std::nullopt, std::string(say.unknownGameKey) + quoted(gameKey)};
     return {KeyMapping{*name, std::move(*text)}, {}};
 }
 
-KeyMapListParse parseKeyMapList(std::string_view list) {
+KeyMapListParse parseKeyMapList(std::string_view list, Language language) {
     KeyMapListParse result;
     for (std::size_t start = 0; start <= list.size();) {
         std::size_t end = list.find(',', start);
@@ -150,10 +181,11 @@ KeyMapListParse parseKeyMapList(std::string_view list) {
         // The game key may itself be ":" ("Right::"), so the first colon parts the two.
         const std::size_t colon = entry.find(':');
         if (colon == std::string_view::npos) {
-            result.errors.push_back(quoted(entry) + ": expected \"key:game key\"");
+            result.errors.push_back(quoted(entry) + std::string(messagesIn(language).noColon));
             continue;
         }
-        KeyMappingParse parsed = parseKeyMapping(entry.substr(0, colon), entry.substr(colon + 1));
+        KeyMappingParse parsed =
+            parseKeyMapping(entry.substr(0, colon), entry.substr(colon + 1), language);
         if (parsed.mapping) {
             result.mappings.push_back(std::move(*parsed.mapping));
         } else {

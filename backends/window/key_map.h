@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/window/key_repeat.h"
+#include "services/language.h"
 
 // Keys of the user's own choosing: a window key, by SDL's name for it ("Right", "W",
 // "Keypad 4"), types a key of the game. The game's own keys always keep theirs.
@@ -17,20 +18,22 @@ struct KeyMapping {
 
 // One mapping, `windowKey = gameKey` as the settings file writes it: the window key by SDL's
 // name (any case), the game key a character or a name ("Enter", "Space", "Backspace",
-// "Escape", "Left", ...). An error names what is wrong ("unknown key \"Rigth\"").
+// "Escape", "Left", ...). An error names what is wrong ("unknown key \"Rigth\""), in English
+// as every message of the settings file, or in the page's `language`.
 struct KeyMappingParse {
     std::optional<KeyMapping> mapping;
     std::string error;
 };
-KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gameKey);
+KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gameKey,
+                                Language language = Language::English);
 
 // The page's list "Right:p,Left:o" (blanks around the parts are ignored): every good entry,
-// and one error for each bad one, naming the entry.
+// and one error for each bad one, naming the entry, in the page's `language`.
 struct KeyMapListParse {
     std::vector<KeyMapping> mappings;
     std::vector<std::string> errors;
 };
-KeyMapListParse parseKeyMapList(std::string_view list);
+KeyMapListParse parseKeyMapList(std::string_view list, Language language = Language::English);
 
 // What the user writes for the keyboard; the window never changes it.
 struct KeyboardSettings {

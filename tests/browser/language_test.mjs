@@ -139,4 +139,21 @@ await run(async () => {
           'the notice\'s page speaks English with ?lang=en');
     await context.close();
   }
+
+  // --- A ?keys= entry that cannot be used is said in the page's language ---------------------
+  for (const [query, said] of [['?lang=en&keys=Links:o', 'unknown key "Links"'],
+                               ['?keys=Links:o', 'unbekannte Taste "Links"']]) {
+    const context = await launch([], { locale: 'de-DE' });
+    const seen = await openPage(context, query);
+    // The start prompt in either language: the program is loaded.
+    await waitFor(async () => ['Press a key or tap to start',
+                               'Zum Starten eine Taste drücken oder tippen']
+      .includes(await statusText(seen.page)));
+    await seen.page.keyboard.press('x');
+    await waitFor(() => seen.page.evaluate(() => !document.getElementById('notice').hidden), 5000);
+    const notice = await seen.page.evaluate(() => document.getElementById('notice').textContent);
+    check(notice === 'morvax: ?keys=: "Links:o": ' + said,
+          `${query}: the entry that cannot be used is said as "${said}": ${notice}`);
+    await context.close();
+  }
 });

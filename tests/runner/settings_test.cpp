@@ -249,6 +249,18 @@ TEST(SettingsFile, ThePagesKeyListReadsLikeTheKeysSection) {
     EXPECT_EQ(parsed.errors, errors);
     EXPECT_EQ(parseKeyMapList("Right").errors,
               std::vector<std::string>{"\"Right\": expected \"key:game key\""});
+    // The German page says the same in German; the mappings are the same.
+    const KeyMapListParse german = parseKeyMapList(
+        "Right:p, Left:o,,Rigth:p,Space:q,Down::,F11:p,Up:Nix,Up", Language::German);
+    EXPECT_EQ(german.mappings, expected);
+    const std::vector<std::string> germanErrors = {
+        "\"Rigth:p\": unbekannte Taste \"Rigth\"",
+        "\"Space:q\": \"Space\" ist eine Taste des Spiels, die ihre Bedeutung behält",
+        "\"F11:p\": \"F11\" ist eine Taste des Fensters selbst",
+        "\"Up:Nix\": unbekannte Spieltaste \"Nix\"",
+        "\"Up\": erwartet wird \"Taste:Spieltaste\"",
+    };
+    EXPECT_EQ(german.errors, germanErrors);
 }
 
 TEST(SettingsFile, AChangeRewritesOnlyItsOwnKeys) {
