@@ -104,7 +104,7 @@ await run(async () => {
     check(seen.trace.includes('key \\x20') || seen.trace.includes('key  '),
           'space reaches the game as its key: ' + seen.trace.slice(-6).join(', '));
     check(seen.trace.includes('tone 50 1'), 'the menu arrow sounds its tone');
-    check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0), 3000),
+    check(await waitFor(() => page.evaluate(() => window.audioBlocks.length > 0)),
           'after the keys the page plays the program\'s samples');
 
     // The keys played so far, downloaded as a recording, replay natively to the same trace.
