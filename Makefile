@@ -27,7 +27,7 @@ TEST_NEEDS := $(RUN_NEEDS), GoogleTest, Google Benchmark, libXtst, Xvfb, xdotool
 
 .PHONY: run programs test build check bench install install-check uninstall deb setup setup-run
 .PHONY: setup-deb setup-test packages clean
-.PHONY: web serve web-setup browser-test-setup npm-setup
+.PHONY: web itch serve web-setup browser-test-setup npm-setup
 .PHONY: windows windows-setup windows-test-build
 
 run: programs
@@ -186,6 +186,12 @@ WEB_CMAKE_FLAGS ?= $(filter -DMORVAX_WERROR=%,$(CMAKE_FLAGS))
 web: web-setup
 	emcmake cmake -S . -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# $(WEB_BUILD)/morvax-itch.zip: the site for itch.io, index.html at its root; uploaded there as
+# an HTML game, it plays in a frame of itch.io's page.
+itch: web
+	cmake --build $(WEB_BUILD) --target itch
+	@echo "For itch.io: $(WEB_BUILD)/morvax-itch.zip"
 
 # PORT= picks the port, HOST= the address it listens on (HOST=0.0.0.0: the local network too).
 PORT ?= 8000

@@ -27,6 +27,11 @@ export default [
     languageOptions: { sourceType: 'module', globals: { SampleQueue: 'readonly' } },
   },
   {
+    // The site's service worker.
+    files: ['web/sw.js'],
+    languageOptions: { globals: { ...globals.serviceworker } },
+  },
+  {
     // Node programs that drive Chromium; what they hand to the page runs there.
     files: ['tests/browser/**/*.mjs', 'bench/**/*.mjs'],
     languageOptions: {

@@ -26,10 +26,12 @@ function report(name, value, unit, target, met) {
 // --- Bytes: each page with everything it loads ---------------------------------------------
 // The page's parts (page/*.js) are loaded by both pages.
 const pageParts = fs.readdirSync(path.join(site, 'page')).map((name) => 'page/' + name);
-const kShared = ['page.css', 'audio-worklet.js', 'unserved.js', ...pageParts];
+// The favicon, the manifest and the service worker too, which keeps what the game's page
+// needs (the icons for a home screen are fetched only when it is installed).
+const kShared = ['page.css', 'audio-worklet.js', 'unserved.js', 'sw.js', ...pageParts];
 const kPages = {
-  'index.html': ['index.html', ...kShared, 'morvax.js', 'morvax.wasm'],
-  'lesen.html': ['lesen.html', ...kShared, 'lesen.js', 'lesen.wasm'],
+  'index.html': ['index.html', ...kShared, 'morvax.webmanifest', 'icons/morvax-32.png', 'morvax.js', 'morvax.wasm'],
+  'lesen.html': ['lesen.html', ...kShared, 'lesen.webmanifest', 'icons/lesen-32.png', 'lesen.js', 'lesen.wasm'],
 };
 for (const [page, files] of Object.entries(kPages)) {
   let raw = 0;
@@ -41,6 +43,12 @@ for (const [page, files] of Object.entries(kPages)) {
   }
   report(`${page}: bytes with all it loads, raw`, raw, 'B', '< 400000', raw < 400000);
   report(`${page}: the same gzipped`, gzip, 'B', '(for the record)', true);
+}
+const itchZip = path.join(path.dirname(site), 'morvax-itch.zip');
+if (fs.existsSync(itchZip)) {
+  const files = execFileSync('python3', ['-m', 'zipfile', '-l', itchZip], { encoding: 'utf8' }).trim().split('\n').length - 1;
+  report('the itch.io ZIP: files', files, '', '<= 1000', files <= 1000);
+  report('the itch.io ZIP: bytes', fs.statSync(itchZip).size, 'B', '(for the record)', true);
 }
 
 // --- The site on a loopback port ---------------------------------------------------------------

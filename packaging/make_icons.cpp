@@ -1,12 +1,16 @@
 // Draws the icons of both programs with their own routines on a headless console and writes
 // them as DIR/<size>x<size>/apps/<name>.png for each size, the hicolor theme's layout; with
-// --ico, as DIR/morvax.ico and DIR/lesen.ico, Windows' icon files with one PNG for each size.
+// --ico, as DIR/morvax.ico and DIR/lesen.ico, Windows' icon files with one PNG for each size;
+// with --web, the browser edition's: DIR/<program>-32.png (the favicon), -192.png, -512.png
+// and -maskable-512.png (the picture in the middle of its background, inside the circle a
+// home screen may cut it to).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +62,11 @@ std::string iconFile(const std::vector<std::pair<int, std::string>>& pictures) {
     return bytes;
 }
 
+const Icon kIcons[] = {
+    {"org.morvax.morvax", "morvax", drawIconScene, kIconSquare},
+    {"org.morvax.lesen", "lesen", drawNoticeIconScene, kNoticeIconSquare},
+};
+
 std::optional<int> sizeOf(std::string_view text) {
     int sizePx = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), sizePx);
@@ -67,13 +76,66 @@ std::optional<int> sizeOf(std::string_view text) {
     return sizePx;
 }
 
+// The picture at `sizePx`, or, maskable, at 60 % of it in the middle of its background: a
+// launcher may cut a maskable icon to any shape that holds the middle circle of 80 %.
+std::vector<std::uint8_t> webIcon(const HeadlessRun& scene, const Icon& icon, int sizePx,
+                                  bool maskable) {
+    if (!maskable) return squarePictureRgba(scene.screen, scene.background, icon.square, sizePx);
+    const int innerPx = sizePx * 3 / 5;
+    const std::vector<std::uint8_t> inner =
+        squarePictureRgba(scene.screen, scene.background, icon.square, innerPx);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(sizePx) * sizePx * 4);
+    for (std::size_t at = 0; at < rgba.size(); at += 4) {
+        for (std::size_t k = 0; k < 4; ++k) rgba[at + k] = inner[k];  // the corner's colour
+    }
+    const int offsetPx = (sizePx - innerPx) / 2;
+    for (int y = 0; y < innerPx; ++y) {
+        for (int x = 0; x < innerPx; ++x) {
+            const auto from = (static_cast<std::size_t>(y) * innerPx + x) * 4;
+            const auto to = (static_cast<std::size_t>(y + offsetPx) * sizePx + x + offsetPx) * 4;
+            for (std::size_t k = 0; k < 4; ++k) rgba[to + k] = inner[from + k];
+        }
+    }
+    return rgba;
+}
+
+int writeWebIcons(const std::filesystem::path& dir, std::span<const Icon> icons) {
+    struct WebIcon {
+        std::string_view suffix;
+        int sizePx;
+        bool maskable;
+    };
+    constexpr WebIcon kWebIcons[] = {{"-32", 32, false},
+                                     {"-192", 192, false},
+                                     {"-512", 512, false},
+                                     {"-maskable-512", 512, true}};
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    for (const Icon& icon : icons) {
+        const HeadlessRun scene = runHeadless(icon.scene, {});
+        for (const WebIcon& web : kWebIcons) {
+            const std::string path =
+                (dir / (std::string(icon.program) + std::string(web.suffix) + ".png")).string();
+            const std::vector<std::uint8_t> rgba = webIcon(scene, icon, web.sizePx, web.maskable);
+            if (const std::string error = writeRgbaPng(path, web.sizePx, web.sizePx, rgba);
+                !error.empty()) {
+                std::fprintf(stderr, "make_icons: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--web") return writeWebIcons(argv[2], kIcons);
     const bool windowsIcons = argc > 1 && std::string_view(argv[1]) == "--ico";
     const int first = windowsIcons ? 2 : 1;
     if (argc < first + 2) {
-        std::fprintf(stderr, "usage: make_icons [--ico] DIR SIZE...\n");
+        std::fprintf(stderr,
+                     "usage: make_icons [--ico] DIR SIZE...\n       make_icons --web DIR\n");
         return 2;
     }
     const std::filesystem::path dir = argv[first];
@@ -86,11 +148,7 @@ int main(int argc, char** argv) {
         }
         sizes.push_back(*sizePx);
     }
-    const Icon icons[] = {
-        {"org.morvax.morvax", "morvax", drawIconScene, kIconSquare},
-        {"org.morvax.lesen", "lesen", drawNoticeIconScene, kNoticeIconSquare},
-    };
-    for (const Icon& icon : icons) {
+    for (const Icon& icon : kIcons) {
         const HeadlessRun scene = runHeadless(icon.scene, {});
         std::vector<std::pair<int, std::string>> pictures;
         for (const int sizePx : sizes) {

@@ -34,7 +34,9 @@ set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
 find_program(MORVAX_NODE node)
 file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web
      ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js
-     ${CMAKE_SOURCE_DIR}/web/page/*.js)
+     ${CMAKE_SOURCE_DIR}/web/page/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest
+     ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+list(REMOVE_ITEM MORVAX_PAGE_FILES sw.js)  # made below
 set(MORVAX_SITE_PAGES)
 foreach(name ${MORVAX_PAGE_FILES})
   set(file ${CMAKE_SOURCE_DIR}/web/${name})
@@ -56,4 +58,33 @@ foreach(name ${MORVAX_PAGE_FILES})
   endif()
   list(APPEND MORVAX_SITE_PAGES ${MORVAX_SITE_DIR}/${name})
 endforeach()
-add_custom_target(pages ALL DEPENDS ${MORVAX_SITE_PAGES})
+
+# The service worker, which keeps the site for offline play: its version names the contents of
+# every file of the site. What the game's page needs is kept at once; the notice's files and
+# the icons for a home screen when they are first fetched.
+set(MORVAX_SITE_FILES ${MORVAX_PAGE_FILES} morvax.js morvax.wasm lesen.js lesen.wasm)
+set(MORVAX_SITE_KEPT ${MORVAX_SITE_FILES})
+list(FILTER MORVAX_SITE_KEPT EXCLUDE REGEX "^(lesen\\.|icons/lesen-)|-(192|512)\\.png$")
+# The lists go to make_sw.cmake with "|" between their items: a ";" would part the arguments.
+string(REPLACE ";" "|" MORVAX_SITE_FILES_ARG "${MORVAX_SITE_FILES}")
+string(REPLACE ";" "|" MORVAX_SITE_KEPT_ARG "${MORVAX_SITE_KEPT}")
+add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${MORVAX_SITE_DIR}
+                           -DINPUT=${CMAKE_SOURCE_DIR}/web/sw.js
+                           -DFILES=${MORVAX_SITE_FILES_ARG} -DKEPT=${MORVAX_SITE_KEPT_ARG}
+                           -P ${CMAKE_SOURCE_DIR}/web/make_sw.cmake
+                   DEPENDS ${MORVAX_SITE_PAGES} morvax lesen ${CMAKE_SOURCE_DIR}/web/sw.js
+                           ${CMAKE_SOURCE_DIR}/web/make_sw.cmake
+                   VERBATIM)
+add_custom_target(pages ALL DEPENDS ${MORVAX_SITE_PAGES} ${MORVAX_SITE_DIR}/sw.js)
+
+# The site for itch.io, as one ZIP with index.html at its root (an HTML game there plays it in
+# a frame): <build>/morvax-itch.zip, made with the site (`make itch` says where).
+set(MORVAX_ITCH_ZIP ${CMAKE_BINARY_DIR}/morvax-itch.zip)
+add_custom_command(OUTPUT ${MORVAX_ITCH_ZIP}
+                   COMMAND ${CMAKE_COMMAND} -E rm -f ${MORVAX_ITCH_ZIP}
+                   COMMAND ${CMAKE_COMMAND} -E tar cf ${MORVAX_ITCH_ZIP} --format=zip
+                           ${MORVAX_SITE_FILES} sw.js
+                   WORKING_DIRECTORY ${MORVAX_SITE_DIR}
+                   DEPENDS pages ${MORVAX_SITE_DIR}/sw.js)
+add_custom_target(itch ALL DEPENDS ${MORVAX_ITCH_ZIP})

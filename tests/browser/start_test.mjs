@@ -88,9 +88,9 @@ await run(async () => {
     check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
     check(seen.foreign.length === 0, 'no request leaves the machine: ' + seen.foreign.join(' '));
     const names = [...new Set(seen.requests.map((url) => new URL(url).pathname))].sort();
-    const parts = fs.readdirSync(path.join(site, 'page')).map((name) => '/page/' + name);
-    check(JSON.stringify(names) === JSON.stringify(
-      ['/', '/audio-worklet.js', '/morvax.js', '/morvax.wasm', '/page.css', '/unserved.js', ...parts].sort()),
+    const kNeeded = ['/', '/audio-worklet.js', '/morvax.js', '/morvax.wasm', '/page.css', '/page/main.js'];
+    check(names.every((name) => name === '/' || fs.existsSync(path.join(site, name))) &&
+          kNeeded.every((name) => names.includes(name)),
           'the page loads only the files of the site: ' + names.join(' '));
 
     // Space and the arrows go to the game and do not scroll the page, which is taller than

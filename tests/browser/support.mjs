@@ -119,15 +119,16 @@ export function upToWin(lines) {
 
 // --- The site on a loopback port --------------------------------------------------------------
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                 '.wasm': 'application/wasm', '.rec': 'text/plain; charset=utf-8' };
+                 '.wasm': 'application/wasm', '.rec': 'text/plain; charset=utf-8', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json' };
 export const kBadRecording = '# morvax key recording\n+0 xxxx\n+x -\n';
 // The title, then keys whose last comes after poll 2^31: polls are counted in 64 bits.
 export const kBeyond2To31Recording =
   '# morvax key recording\n+0 xxxx\n+1000000000 .\n+1000000000 .\n+147483700 ,\n';
 // /slow/ serves the site with its .wasm trickled in small pieces, as a slow connection would;
 // /huge.rec announces 100 MB and sends them only as fast as they are taken.
-// What /huge.rec has sent so far.
-export const served = { hugeBytesSent: 0 };
+// What /huge.rec has sent so far; newVersion: sw.js is served as a new version of the site.
+export const served = { hugeBytesSent: 0, newVersion: false };
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://localhost');
   let file = null;
@@ -184,6 +185,9 @@ const server = http.createServer((request, response) => {
       response.writeHead(404);
       response.end();
       return;
+    }
+    if (served.newVersion && name === '/sw.js') {
+      body = Buffer.from(body.toString('utf8').replace(/const kVersion = '([^']*)'/, "const kVersion = '$1-test-new'"));
     }
     response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
                               'content-length': String(body.length) });

@@ -24,6 +24,11 @@ const kTexts = {
     loading: 'Lädt …',
     loadingBytes: (loaded, total) => 'Lädt: ' + loaded + (total ? ' von ' + total : ''),
     startPrompt: 'Zum Starten eine Taste drücken oder tippen',
+    storageRefused: 'Der Browser lässt die Seite hier nichts behalten: Lautstärke, Ton aus und ' +
+      'eigene Tasten gelten nur bis zum Schließen.',
+    newVersion: 'Eine neue Version des Spiels ist da.',
+    newVersionNow: 'Jetzt laden',
+    newVersionLater: 'Später',
     morvaxEnded: 'Das Spiel ist zu Ende.',
     lesenEnded: 'Der Hinweis ist zu Ende.',
     morvaxRestart: 'Neu starten',
@@ -98,6 +103,11 @@ const kTexts = {
     loading: 'Loading …',
     loadingBytes: (loaded, total) => 'Loading: ' + loaded + (total ? ' of ' + total : ''),
     startPrompt: 'Press a key or tap to start',
+    storageRefused: 'The browser lets the page keep nothing here: the volume, the mute and keys ' +
+      'of your own last until the page is closed.',
+    newVersion: 'A new version of the game is here.',
+    newVersionNow: 'Load it now',
+    newVersionLater: 'Later',
     morvaxEnded: 'The game has ended.',
     lesenEnded: 'The notice has ended.',
     morvaxRestart: 'Start again',

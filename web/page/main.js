@@ -2,13 +2,14 @@
 // loads the program, starts it on the player's first input, hands it its keys, draws its
 // pictures, plays its samples and says when it ended. The program reaches all of it through
 // `morvaxPage` (program.js). A page opened as a file never gets here: unserved.js says why.
-import { fail, showCoverName, showMessage, showStatus } from './cover.js';
+import { fail, showCoverName, showMessage, showNotice, showStatus } from './cover.js';
 import { enableScreenshot, setUpControls } from './controls.js';
 import { kAction, pushEvent } from './events.js';
 import { setUpKeys } from './keys.js';
 import { languageArguments, setUpLanguage, text } from './language.js';
 import { loadProgramScript, loadWasm } from './loading.js';
 import { lookForPads, setUpPads } from './pads.js';
+import { setUpOffline } from './offline.js';
 import { setUpPicture } from './picture.js';
 import { setUpPreferences } from './preferences.js';
 import { morvaxPage } from './program.js';
@@ -16,6 +17,7 @@ import { fetchRecording } from './recording.js';
 import { sayWhetherSoundIsOff, setUpAudio, speakerReady } from './sound.js';
 import { requestStart } from './start.js';
 import { program, state } from './state.js';
+import { storageRefused } from './storage.js';
 import { setUpTouch } from './touch.js';
 import { restoreSound, setUpVolume, showSoundAgain } from './volume.js';
 
@@ -122,6 +124,9 @@ function load() {
     console.info(program + ': URL-Parameter ignoriert: ' + unknown.join(', ') +
                  ' (bekannt: ' + kKnownParameters.join(', ') + ')');
   }
+  if (storageRefused()) {
+    showNotice(text('storageRefused'));
+  }
   // The page's mute, not --mute, which would keep the sound off for the whole run.
   state.keyMapList = keepKeyMap(parameters);
   restoreSound(parameters.has('mute'));
@@ -162,3 +167,4 @@ document.addEventListener('visibilitychange', () => {
 setUpVolume();
 setUpControls();
 load();
+setUpOffline();

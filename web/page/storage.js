@@ -13,6 +13,18 @@ export function storedNumber(name) {
   return value === null ? null : Number(value);
 }
 
+// Whether the browser lets the page keep anything: a frame on another site's page (itch.io)
+// or a browser that keeps nothing may refuse.
+export function storageRefused() {
+  try {
+    localStorage.setItem('morvax-probe', '1');
+    localStorage.removeItem('morvax-probe');
+    return false;
+  } catch {
+    return true;
+  }
+}
+
 export function store(name, value) {
   try {
     localStorage.setItem(name, String(value));

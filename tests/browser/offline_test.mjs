@@ -1,0 +1,82 @@
+// Installable and offline: both pages with a manifest the browser's installability check
+// passes, the game's icons and a favicon; a reload with the network off plays; a new version
+// served is offered, and taken when the player says so.
+// Usage: node offline_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
+import { check, launch, openPage, origin, run, served, statusText, waitFor } from './support.mjs';
+
+await run(async () => {
+  // --- The manifest, the icons and the browser's installability check --------------------------
+  for (const [pageName, manifestName, program] of [['index.html', 'morvax.webmanifest', 'morvax'],
+                                                    ['lesen.html', 'lesen.webmanifest', 'lesen']]) {
+    const context = await launch();
+    const seen = await openPage(context, pageName);
+    const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    const manifest = await (await fetch(`${origin}/${manifestName}`)).json();
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const response = await fetch(new URL(icon.src, `${origin}/`));
+      const bytes = Buffer.from(await response.arrayBuffer());
+      return { ...icon, ok: response.ok && bytes.readUInt32BE(16) === Number(icon.sizes.split('x')[0]) };
+    }));
+    check(manifest.name && manifest.short_name && manifest.theme_color && manifest.background_color &&
+          ['fullscreen', 'standalone'].includes(manifest.display) && icons.every((icon) => icon.ok) &&
+          icons.some((icon) => icon.sizes === '192x192') && icons.some((icon) => icon.sizes === '512x512') &&
+          icons.some((icon) => icon.purpose === 'maskable'),
+          `${pageName}: its manifest names the game, its colours, its display and its own icons at ` +
+          icons.map((icon) => `${icon.sizes} ${icon.purpose}`).join(', '));
+    const favicon = await page.evaluate(() => document.querySelector('link[rel="icon"]').href);
+    check((await fetch(favicon)).ok && favicon.includes(program), `${pageName}: a favicon, ${favicon}`);
+    await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+          `${pageName}: Chromium finds it installable: ` + JSON.stringify(installabilityErrors));
+    await context.close();
+  }
+
+  // --- A reload with the network off plays, both pages -------------------------------------------
+  {
+    const context = await launch();
+    for (const pageName of ['index.html', 'lesen.html']) {
+      const seen = await openPage(context, pageName + '?trace');
+      const { page } = seen;
+      await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);
+      await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+      await context.setOffline(true);
+      seen.trace.length = 0;
+      await page.reload();
+      const ready = await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'), 10000);
+      await page.keyboard.press('x');
+      const played = pageName === 'index.html'
+        ? await waitFor(() => seen.trace.includes('intro'), 5000)
+        : await waitFor(() => seen.trace.some((line) => line.startsWith('tone ')), 5000);
+      check(ready && played, `${pageName}: a reload with the network off plays`);
+      await context.setOffline(false);
+      await page.close();
+    }
+    await context.close();
+  }
+
+  // --- A new version is offered, and taken when the player says so -------------------------------
+  {
+    const context = await launch();
+    const seen = await openPage(context, '?trace');
+    const { page } = seen;
+    await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);
+    const versionOf = () => page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('morvax-')));
+    const before = await versionOf();
+    served.newVersion = true;
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const offered = await waitFor(() => page.evaluate(() => document.getElementById('new-version') !== null), 10000);
+    const text = offered ? await page.evaluate(() => document.getElementById('new-version').textContent) : '';
+    check(offered && text.includes('neue Version'), `a new version served is offered: "${text}"`);
+    await Promise.all([page.waitForEvent('load'), page.click('#new-version button')]);
+    await waitFor(async () => (await versionOf()).length === 1 && (await versionOf())[0] !== before[0], 10000);
+    const after = await versionOf();
+    check(after.length === 1 && after[0] !== before[0] && after[0].endsWith('test-new'),
+          `"Jetzt laden" switches to it and drops the old one: ${before.join(', ')} → ${after.join(', ')}`);
+    check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
+    served.newVersion = false;
+    await context.close();
+  }
+});
