@@ -45,6 +45,7 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
         if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
         if (line.walkToggle) return "--walk needs a window (not --headless)";
+        if (line.speedPercent) return "--speed needs a window (not --headless)";
     }
     return {};
 }
@@ -65,6 +66,11 @@ constexpr std::array kOptions{
     OptionHelp{"--record", "FILE", OptionPlace::Window, "write down which key came at which poll",
                "write down which key came at which poll, for `--play`; the file is written when "
                "the program ends"},
+    OptionHelp{"--speed", "N", OptionPlace::Window,
+               "the game at N percent of its speed (50-100; 100)",
+               "the whole game at N percent of its speed, N from 50 to 100 (default 100): tones "
+               "longer at the same pitch, passes, pauses and held keys' repeats slower; a "
+               "recording plays the same game at any speed"},
     OptionHelp{"--walk", "toggle|hold", OptionPlace::Window,
                "a tap of a walking key walks on until another key",
                "`toggle`: a tap of a walking key (or the pad's, or a touch) keeps it repeating "
@@ -237,6 +243,13 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
             }
             line.settlePolls = *polls;
             settleGiven = true;
+        } else if (option == "--speed") {
+            if (line.speedPercent) return fail("--speed given twice");
+            if (!takeValue()) return fail("--speed needs a number from 50 to 100");
+            const std::optional<int> percent = parseNumber(*value, 50, 100);
+            if (!percent)
+                return fail("--speed needs a number from 50 to 100, not " + quoted(*value));
+            line.speedPercent = *percent;
         } else if (option == "--walk") {
             if (line.walkToggle) return fail("--walk given twice");
             if (!takeValue() || (*value != "toggle" && *value != "hold")) {

@@ -38,6 +38,7 @@ struct CommandLine {
     std::optional<Language> language;    // --language de|en; none: the settings', else German
     bool speech = false;                 // --speech: the texts shown read aloud
     std::optional<bool> walkToggle;      // --walk toggle|hold (window)
+    std::optional<int> speedPercent;     // --speed N, 50 to 100 (window)
     std::optional<bool> reducedFlashes;  // --flashes reduced|full; none: the settings'
 };
 

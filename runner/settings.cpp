@@ -230,7 +230,7 @@ std::string readGameKey(std::string_view name, std::string_view value, SettingsR
     return unknownName(name, "game");
 }
 
-// [access]: speech = on | off, flashes = reduced | full, walk = toggle | hold.
+// [access]: speech = on | off, flashes = reduced | full, walk = toggle | hold, speed = 50..100.
 std::string readAccessKey(std::string_view name, std::string_view value, SettingsRead& read) {
     if (name == "speech") {
         if (value != "on" && value != "off") return needs(name, "on or off", value);
@@ -240,6 +240,12 @@ std::string readAccessKey(std::string_view name, std::string_view value, Setting
     if (name == "flashes") {
         if (value != "reduced" && value != "full") return needs(name, "reduced or full", value);
         read.access.reducedFlashes = value == "reduced";
+        return {};
+    }
+    if (name == "speed") {
+        const std::optional<int> percent = parseNumber(value, 50, 100);
+        if (!percent) return needs(name, "a number from 50 to 100", value);
+        read.access.speedPercent = *percent;
         return {};
     }
     if (name == "walk") {

@@ -27,6 +27,7 @@ struct AccessSettings {
     bool speech = false;          // speech = on: the texts shown are read aloud
     bool reducedFlashes = false;  // flashes = reduced: pictures that would flash are held back
     bool walkToggle = false;      // walk = toggle: a tap of a walking key walks on
+    int speedPercent = 100;       // speed = N: the game at N percent, 50 to 100
 };
 
 // The settings a text gives, and each line of it that could not be used.

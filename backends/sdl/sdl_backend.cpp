@@ -328,7 +328,9 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         double now = nowSeconds();
         // Closing the audio device blocks for a few of its buffers (some 30 ms): only in a wait
         // with room for that and no picture to show.
-        if (!framePending_ && deadlineSeconds - now >= kSpeakerCloseRoomSeconds) speaker_.idle(now);
+        if (!framePending_ && deadlineSeconds - now >= kSpeakerCloseRoomSeconds) {
+            speaker_.idle(now / controls().speed());
+        }
         // Events come from the display, read by pumping, and from other threads, queued
         // directly; taking those costs no system call, so an idle wait pumps only when the
         // display has something or now and then.
@@ -503,7 +505,11 @@ void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durat
     // Without an audio device (muted, or none found) nothing would ever play a queued tone,
     // so none is kept: the queue cannot grow over a long silent session.
     if (open_ && speaker_.available()) {
-        speaker_.queueTone(frequencyHz, startSeconds, durationSeconds, nowSeconds());
+        // The speaker runs on the wall clock less the pauses: at a lower speed a tone lasts
+        // longer in it, at the same pitch.
+        const double speed = controls().speed();
+        speaker_.queueTone(frequencyHz, startSeconds / speed, durationSeconds / speed,
+                           nowSeconds() / speed);
         if (speaker_.stalled() && !saidStalled_) {
             saidStalled_ = true;
             std::fprintf(stderr, "%s: the audio device takes no more sound; running silent\n",

@@ -81,6 +81,9 @@ struct WindowOptions {
     bool autosave = true;
     // How held keys repeat, and the user's own keys.
     KeyboardSettings keyboard = {};
+    // How fast the program's clock runs against the wall clock, 50 to 100 percent: slower, its
+    // tones are longer (not lower), its passes and pauses too.
+    int speedPercent = 100;
     // The language the program speaks, and so the answers its prompts take ("y" in English).
     Language language = Language::German;
     // Called when the user has changed `what` (by a window key, or by resizing the window).

@@ -127,13 +127,14 @@ WindowControls::WindowControls(const WindowOptions& options)
       title_(options.title),
       shownTitle_(options.title),
       state_(options.state),
-      onChange_(options.onChange) {
+      onChange_(options.onChange),
+      speed_(std::clamp(options.speedPercent, 50, 100) / 100.0) {
     state_.volumePercent = std::clamp(state_.volumePercent, 0, kFullVolumePercent);
     if (!options.startMessage.empty()) showMessage(options.startMessage, 0.0);
 }
 
 double WindowControls::programSeconds(double wallSeconds) const {
-    return paused_ || clockHeld_ ? pausedAtSeconds_ : wallSeconds - heldSeconds_;
+    return paused_ || clockHeld_ ? pausedAtSeconds_ : (wallSeconds - heldSeconds_) * speed_;
 }
 
 void WindowControls::holdClock(bool hold, double wallSeconds) {
@@ -145,7 +146,7 @@ void WindowControls::holdClock(bool hold, double wallSeconds) {
     if (hold) {
         pausedAtSeconds_ = programSeconds(wallSeconds);
     } else {
-        heldSeconds_ = wallSeconds - pausedAtSeconds_;
+        heldSeconds_ = wallSeconds - pausedAtSeconds_ / speed_;
     }
     clockHeld_ = hold;
 }
@@ -154,7 +155,7 @@ bool WindowControls::swallowsKey(bool modifierOnly, bool repeat, double wallSeco
     if (!paused_) return false;
     // Modifiers never end a pause, so Alt+Tab away leaves it held.
     if (!modifierOnly && !repeat) {
-        heldSeconds_ = wallSeconds - pausedAtSeconds_;
+        heldSeconds_ = wallSeconds - pausedAtSeconds_ / speed_;
         paused_ = false;
         title_.setPaused(false);
         titleStale_ = true;
@@ -171,7 +172,7 @@ WindowRequest WindowControls::act(WindowAction action, double wallSeconds) {
             return WindowRequest::SaveScreenshot;
         case WindowAction::Suspend:
             if (paused_) {
-                heldSeconds_ = wallSeconds - pausedAtSeconds_;
+                heldSeconds_ = wallSeconds - pausedAtSeconds_ / speed_;
             } else {
                 pausedAtSeconds_ = programSeconds(wallSeconds);
             }

@@ -73,8 +73,10 @@ class WindowControls {
 
     // --- Pause: the program's clock stands while paused, and no wait returns.
     bool paused() const { return paused_; }
-    // The program's clock at the wall clock's `wallSeconds`.
+    // The program's clock at the wall clock's `wallSeconds` (slower at a speed below 100 %).
     double programSeconds(double wallSeconds) const;
+    // The program's speed, 0.5 to 1: the program's seconds a wall second makes.
+    double speed() const { return speed_; }
     // A key press that is not a window key, while paused, is swallowed (true): the first that
     // is neither a modifier alone nor a repeat ends the pause, as the old PC's Pause did. Not
     // paused, it is the program's (false).
@@ -145,6 +147,7 @@ class WindowControls {
     bool clockHeld_ = false;
     double pausedAtSeconds_ = 0.0;  // the program's clock while paused
     double heldSeconds_ = 0.0;      // the wall time of all pauses, kept off the program's clock
+    double speed_ = 1.0;
     bool sizeCheckPending_ = false;
     double sizeCheckSeconds_ = 0.0;
 };

@@ -142,8 +142,10 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
     EXPECT_FALSE(none.access.speech);
     EXPECT_FALSE(none.access.reducedFlashes);
     const SettingsRead on =
-        parseSettings("[access]\nspeech = on\nflashes = reduced\nwalk = toggle\n");
+        parseSettings("[access]\nspeech = on\nflashes = reduced\nwalk = toggle\nspeed = 50\n");
     EXPECT_TRUE(on.access.walkToggle);
+    EXPECT_EQ(on.access.speedPercent, 50);
+    EXPECT_EQ(none.access.speedPercent, 100);
     EXPECT_TRUE(on.access.speech);
     EXPECT_TRUE(on.access.reducedFlashes);
     EXPECT_TRUE(on.problems.empty());
@@ -159,6 +161,7 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
         {"[access]\nflashes = none\n", "line 2: \"flashes\" needs reduced or full, not \"none\""},
         {"[access]\nvolume = 3\n", "line 2: unknown name \"volume\" in [access]"},
         {"[access]\nwalk = on\n", "line 2: \"walk\" needs toggle or hold, not \"on\""},
+        {"[access]\nspeed = 40\n", "line 2: \"speed\" needs a number from 50 to 100, not \"40\""},
     };
     for (const BadLine& line : bad) {
         SCOPED_TRACE(line.text);
