@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // How a held key repeats.
@@ -24,7 +25,7 @@ struct KeyRepeatSettings {
 // chooses (a scan code, a pad button). Times are any clock's seconds, passed in.
 class KeyRepeat {
   public:
-    explicit KeyRepeat(KeyRepeatSettings settings = {}) : settings_(settings) {}
+    explicit KeyRepeat(KeyRepeatSettings settings = {}) : settings_(std::move(settings)) {}
 
     const KeyRepeatSettings& settings() const { return settings_; }
     // A key went down at `nowSeconds` and typed `keyText` (the caller delivers that first
