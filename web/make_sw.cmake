@@ -1,9 +1,8 @@
 # The site's service worker: web/sw.js with this version's files and a version that names
 # their contents, so that any changed file makes a new version.
-# cmake -DSITE=site -DINPUT=web/sw.js -DFILES="a|b|..." -DKEPT="a|..." -P make_sw.cmake
+# cmake -DSITE=site -DINPUT=web/sw.js -DFILES="a|b|..." -P make_sw.cmake
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "|" ";" FILES "${FILES}")
-string(REPLACE "|" ";" KEPT "${KEPT}")
 set(sums "")
 foreach(name ${FILES})
   file(SHA256 ${SITE}/${name} sum)
@@ -16,14 +15,8 @@ foreach(name ${FILES})
   list(APPEND quoted_files "'${name}'")
 endforeach()
 list(JOIN quoted_files ", " FILES_LIST)
-set(quoted_kept "")
-foreach(name ${KEPT})
-  list(APPEND quoted_kept "'${name}'")
-endforeach()
-list(JOIN quoted_kept ", " KEPT_LIST)
 file(READ ${INPUT} text)
 string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
 string(REPLACE "'@FILES@'" "${FILES_LIST}" text "${text}")
-string(REPLACE "'@KEPT@'" "${KEPT_LIST}" text "${text}")
 file(WRITE ${SITE}/sw.js.part "${text}")
 file(RENAME ${SITE}/sw.js.part ${SITE}/sw.js)

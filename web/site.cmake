@@ -60,18 +60,14 @@ foreach(name ${MORVAX_PAGE_FILES})
 endforeach()
 
 # The service worker, which keeps the site for offline play: its version names the contents of
-# every file of the site. What the game's page needs is kept at once; the notice's files and
-# the icons for a home screen when they are first fetched.
+# every file of the site. It keeps what the pages load.
 set(MORVAX_SITE_FILES ${MORVAX_PAGE_FILES} morvax.js morvax.wasm lesen.js lesen.wasm)
-set(MORVAX_SITE_KEPT ${MORVAX_SITE_FILES})
-list(FILTER MORVAX_SITE_KEPT EXCLUDE REGEX "^(lesen\\.|icons/lesen-)|-(192|512)\\.png$")
-# The lists go to make_sw.cmake with "|" between their items: a ";" would part the arguments.
+# The list goes to make_sw.cmake with "|" between its items: a ";" would part the arguments.
 string(REPLACE ";" "|" MORVAX_SITE_FILES_ARG "${MORVAX_SITE_FILES}")
-string(REPLACE ";" "|" MORVAX_SITE_KEPT_ARG "${MORVAX_SITE_KEPT}")
 add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/sw.js
                    COMMAND ${CMAKE_COMMAND} -DSITE=${MORVAX_SITE_DIR}
                            -DINPUT=${CMAKE_SOURCE_DIR}/web/sw.js
-                           -DFILES=${MORVAX_SITE_FILES_ARG} -DKEPT=${MORVAX_SITE_KEPT_ARG}
+                           -DFILES=${MORVAX_SITE_FILES_ARG}
                            -P ${CMAKE_SOURCE_DIR}/web/make_sw.cmake
                    DEPENDS ${MORVAX_SITE_PAGES} morvax lesen ${CMAKE_SOURCE_DIR}/web/sw.js
                            ${CMAKE_SOURCE_DIR}/web/make_sw.cmake

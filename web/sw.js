@@ -4,17 +4,48 @@
 // browser's cache and serves them from there, network or none. A new version (a changed
 // sw.js, whose version names its files' contents) is fetched beside the old one, and the page
 // asks the player before switching to it (web/page/offline.js); closing every page of the
-// site switches too, so no old version is kept for ever.
+// site switches too, so no old version is kept for ever. It keeps what the pages load (below).
 const kVersion = '@VERSION@';
-// What the game's page needs to play, kept at once; the notice's files are kept when it is
-// first opened.
-const kKept = ['@KEPT@'];
 const kSiteFiles = new Set(['@FILES@']);
 const kCache = 'morvax-' + kVersion;
 
+// The first version keeps what the site's open pages have loaded, from the browser's own cache,
+// without a second download: the pages themselves and every file of the site that cache holds
+// (the game's files are not fetched for a visit of the notice alone; a file not kept now is
+// kept when it is first fetched). A new version fetches afresh what the old one kept, asking
+// the server whether it changed.
+async function keepFromBrowserCache(cache, address, file) {
+  const response = await fetch(address, { cache: 'only-if-cached', mode: 'same-origin' })
+    .catch(() => null);
+  if (response && response.ok) await cache.put(file, response);
+  return response !== null && response.ok;
+}
+
+async function keepFiles(cache) {
+  const older = (await caches.keys()).filter((name) => name.startsWith('morvax-') && name !== kCache);
+  if (older.length === 0) {
+    await Promise.all([...kSiteFiles].map((file) => keepFromBrowserCache(cache, file, file)));
+    const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+    await Promise.all(pages.map(async (page) => {
+      const file = siteFile(new Request(page.url));
+      if (file && !await keepFromBrowserCache(cache, page.url, file)) {
+        await cache.add(new Request(file, { cache: 'no-cache' }));
+      }
+    }));
+    return;
+  }
+  const files = new Set();
+  for (const name of older) {
+    for (const request of await (await caches.open(name)).keys()) {
+      const file = siteFile(request);
+      if (file) files.add(file);
+    }
+  }
+  await cache.addAll([...files].map((file) => new Request(file, { cache: 'no-cache' })));
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(
-    kKept.map((file) => new Request(file, { cache: 'reload' })))));
+  event.waitUntil(caches.open(kCache).then(keepFiles));
 });
 
 self.addEventListener('activate', (event) => {

@@ -33,11 +33,14 @@ await run(async () => {
   });
   await new Promise((resolve) => game.listen(0, '127.0.0.1', resolve));
   const gameOrigin = `http://localhost:${game.address().port}`;
+  // /without-fullscreen frames it without allowing fullscreen.
   const host = http.createServer((request, response) => {
+    const allowed = request.url.startsWith('/without-fullscreen') ? 'allow="autoplay; gamepad"'
+      : 'allow="autoplay; fullscreen *; gamepad" allowfullscreen';
     response.writeHead(200, { 'content-type': types['.html'] });
     response.end(`<!doctype html><title>itch</title><body style="margin:0">
 <iframe id="game" src="${gameOrigin}/index.html?trace" width="960" height="660" style="border:0"
- allow="autoplay; fullscreen *; gamepad" allowfullscreen></iframe></body>`);
+ ${allowed}></iframe></body>`);
   });
   await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
   try {
@@ -75,6 +78,14 @@ await run(async () => {
     check(await waitFor(() => frame.evaluate(() => document.fullscreenElement !== null), 3000),
           'the page\'s button makes the frame fullscreen');
     check(errors.length === 0, 'no console error in the frame: ' + errors.join(' | '));
+
+    // A frame that does not allow fullscreen shows no button that cannot work.
+    await page.goto(`http://127.0.0.1:${host.address().port}/without-fullscreen`);
+    const forbidding = await (await page.waitForSelector('#game')).contentFrame();
+    await waitFor(async () => (await forbidding.evaluate(() => document.getElementById('status').textContent))
+      .startsWith('Zum Starten'), 15000);
+    check(await forbidding.evaluate(() => document.getElementById('fullscreen').hidden && !document.fullscreenEnabled),
+          'a frame without fullscreen allowed shows no fullscreen button');
     await context.close();
   } finally {
     game.close();

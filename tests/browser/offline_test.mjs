@@ -34,26 +34,32 @@ await run(async () => {
     await context.close();
   }
 
-  // --- A reload with the network off plays, both pages -------------------------------------------
-  {
+  // --- A reload with the network off plays, both pages, each the first visit of its browser ----
+  // Each file of the page came once: the worker keeps it from the browser's cache, and the
+  // notice's visit does not fetch the game.
+  for (const [pageName, program, other] of [['index.html', 'morvax', 'lesen'], ['lesen.html', 'lesen', 'morvax']]) {
     const context = await launch();
-    for (const pageName of ['index.html', 'lesen.html']) {
-      const seen = await openPage(context, pageName + '?trace');
-      const { page } = seen;
-      await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);
-      await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
-      await context.setOffline(true);
-      seen.trace.length = 0;
-      await page.reload();
-      const ready = await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'), 10000);
-      await page.keyboard.press('x');
-      const played = pageName === 'index.html'
-        ? await waitFor(() => seen.trace.includes('intro'), 5000)
-        : await waitFor(() => seen.trace.some((line) => line.startsWith('tone ')), 5000);
-      check(ready && played, `${pageName}: a reload with the network off plays`);
-      await context.setOffline(false);
-      await page.close();
-    }
+    for (const file of Object.keys(served.files)) delete served.files[file];
+    const seen = await openPage(context, pageName + '?trace');
+    const { page } = seen;
+    await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await page.waitForTimeout(500);
+    // audio-worklet.js the page itself loads twice: as a script and as the sound's worklet.
+    const twice = Object.entries(served.files)
+      .filter(([file, times]) => times > 1 && file !== '/audio-worklet.js').map(([file]) => file);
+    check(twice.length === 0 && served.files[`/${program}.wasm`] === 1 && !served.files[`/${other}.wasm`],
+          `${pageName}: the first visit fetches each file once and not the other program's: ` +
+          `${program}.wasm ${served.files[`/${program}.wasm`]} time(s), twice: ${twice.join(', ') || 'none'}`);
+    await context.setOffline(true);
+    seen.trace.length = 0;
+    await page.reload();
+    const ready = await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'), 10000);
+    await page.keyboard.press('x');
+    const played = pageName === 'index.html'
+      ? await waitFor(() => seen.trace.includes('intro'), 5000)
+      : await waitFor(() => seen.trace.some((line) => line.startsWith('tone ')), 5000);
+    check(ready && played, `${pageName}: a reload with the network off plays`);
     await context.close();
   }
 

@@ -127,8 +127,9 @@ export const kBeyond2To31Recording =
   '# morvax key recording\n+0 xxxx\n+1000000000 .\n+1000000000 .\n+147483700 ,\n';
 // /slow/ serves the site with its .wasm trickled in small pieces, as a slow connection would;
 // /huge.rec announces 100 MB and sends them only as fast as they are taken.
-// What /huge.rec has sent so far; newVersion: sw.js is served as a new version of the site.
-export const served = { hugeBytesSent: 0, newVersion: false };
+// What /huge.rec has sent so far; newVersion: sw.js is served as a new version of the site;
+// files: how often each file of the site was sent, by its path.
+export const served = { hugeBytesSent: 0, newVersion: false, files: {} };
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://localhost');
   let file = null;
@@ -189,6 +190,7 @@ const server = http.createServer((request, response) => {
     if (served.newVersion && name === '/sw.js') {
       body = Buffer.from(body.toString('utf8').replace(/const kVersion = '([^']*)'/, "const kVersion = '$1-test-new'"));
     }
+    served.files[url.pathname] = (served.files[url.pathname] || 0) + 1;
     response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
                               'content-length': String(body.length) });
     if (!slow || !file.endsWith('.wasm')) {

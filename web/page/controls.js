@@ -51,6 +51,8 @@ export function enableScreenshot(enabled) {
 }
 
 export function setUpControls() {
+  // A frame that does not allow fullscreen (no allow="fullscreen") gets no button that cannot work.
+  fullscreenButton.hidden = !document.fullscreenEnabled;
   fullscreenButton.addEventListener('click', toggleFullscreen);
   screenshotButton.addEventListener('click', () => pushEvent(kAction, 0, 'screenshot'));
   downloadLink.addEventListener('click', (event) => {

@@ -100,6 +100,9 @@ function programModule(line, recording) {
     },
     instantiateWasm: loadWasm,
     onRuntimeInitialized() {
+      // The site's worker once the program's code is here, so it keeps it from the browser's
+      // cache rather than fetching it a second time.
+      setUpOffline();
       recording.then((bytes) => {
         if (bytes !== null) {
           const { playPath } = line;
@@ -167,4 +170,3 @@ document.addEventListener('visibilitychange', () => {
 setUpVolume();
 setUpControls();
 load();
-setUpOffline();
