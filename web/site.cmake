@@ -34,8 +34,7 @@ set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
 find_program(MORVAX_NODE node)
 file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web
      ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js
-     ${CMAKE_SOURCE_DIR}/web/page/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest
-     ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+     ${CMAKE_SOURCE_DIR}/web/page/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 list(REMOVE_ITEM MORVAX_PAGE_FILES sw.js)  # made below
 set(MORVAX_SITE_PAGES)
 foreach(name ${MORVAX_PAGE_FILES})
@@ -59,9 +58,33 @@ foreach(name ${MORVAX_PAGE_FILES})
   list(APPEND MORVAX_SITE_PAGES ${MORVAX_SITE_DIR}/${name})
 endforeach()
 
+# The pages' icons (icons/<program>-<size>.png, -maskable-512.png), drawn by the programs' own
+# routines as the build goes: make_icons --web built for Node.js, which runs it (Emscripten's
+# emulator); Node's zlib writes the PNGs, as this build has no libpng.
+add_executable(make_icons ${CMAKE_SOURCE_DIR}/packaging/make_icons.cpp
+                          ${CMAKE_SOURCE_DIR}/packaging/png_by_node.cpp)
+target_link_libraries(make_icons PRIVATE game notice runner)
+target_link_options(make_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sWASM_ASYNC_COMPILATION=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+set_property(TARGET make_icons PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}")
+set(MORVAX_SITE_ICONS)
+foreach(program morvax lesen)
+  foreach(suffix 32 192 512 maskable-512)
+    list(APPEND MORVAX_SITE_ICONS icons/${program}-${suffix}.png)
+  endforeach()
+endforeach()
+list(TRANSFORM MORVAX_SITE_ICONS PREPEND ${MORVAX_SITE_DIR}/ OUTPUT_VARIABLE MORVAX_SITE_ICON_PATHS)
+add_custom_command(OUTPUT ${MORVAX_SITE_ICON_PATHS}
+                   COMMAND ${MORVAX_NODE} $<TARGET_FILE:make_icons> --web ${MORVAX_SITE_DIR}/icons
+                   DEPENDS make_icons
+                   VERBATIM)
+list(APPEND MORVAX_SITE_PAGES ${MORVAX_SITE_ICON_PATHS})
+
 # The service worker, which keeps the site for offline play: its version names the contents of
 # every file of the site. It keeps what the pages load.
-set(MORVAX_SITE_FILES ${MORVAX_PAGE_FILES} morvax.js morvax.wasm lesen.js lesen.wasm)
+set(MORVAX_SITE_FILES ${MORVAX_PAGE_FILES} ${MORVAX_SITE_ICONS} morvax.js morvax.wasm lesen.js
+                      lesen.wasm)
 # The list goes to make_sw.cmake with "|" between its items: a ";" would part the arguments.
 string(REPLACE ";" "|" MORVAX_SITE_FILES_ARG "${MORVAX_SITE_FILES}")
 add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/sw.js

@@ -2,7 +2,11 @@
 // passes, the game's icons and a favicon; a reload with the network off plays; a new version
 // served is offered, and taken when the player says so.
 // Usage: node offline_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
-import { check, launch, openPage, origin, run, served, statusText, waitFor } from './support.mjs';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import {
+  check, decodePng, launch, openPage, options, origin, run, served, site, statusText, waitFor, work,
+} from './support.mjs';
 
 await run(async () => {
   // --- The manifest, the icons and the browser's installability check --------------------------
@@ -24,6 +28,16 @@ await run(async () => {
           icons.some((icon) => icon.purpose === 'maskable'),
           `${pageName}: its manifest names the game, its colours, its display and its own icons at ` +
           icons.map((icon) => `${icon.sizes} ${icon.purpose}`).join(', '));
+    // The icons are the ones the native make_icons draws with the programs' own routines.
+    const nativeIcons = path.join(work, 'native-icons');
+    execFileSync(path.join(path.dirname(options.morvax), 'packaging', 'make_icons'), ['--web', nativeIcons]);
+    const differing = [...manifest.icons.map((icon) => icon.src), `icons/${program}-32.png`].filter((src) => {
+      const drawn = decodePng(path.join(site, src));
+      const native = decodePng(path.join(nativeIcons, path.basename(src)));
+      return drawn.width !== native.width || !drawn.rgb.equals(native.rgb);
+    });
+    check(differing.length === 0, `${pageName}: its icons are the pixels the native make_icons draws` +
+          (differing.length ? ': not ' + differing.join(', ') : ''));
     const favicon = await page.evaluate(() => document.querySelector('link[rel="icon"]').href);
     check((await fetch(favicon)).ok && favicon.includes(program), `${pageName}: a favicon, ${favicon}`);
     await waitFor(() => page.evaluate(() => navigator.serviceWorker.controller !== null), 10000);

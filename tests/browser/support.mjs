@@ -55,12 +55,13 @@ export function native(args, cwd = work) {
   }
 }
 
-// A PNG as the native program writes it (8-bit RGB, not interlaced) to RGB triples.
+// A PNG as the native program writes it (8-bit RGB or RGBA, not interlaced) to RGB triples.
 export function decodePng(file) {
   const data = fs.readFileSync(file);
   let offset = 8;
   let width = 0;
   let height = 0;
+  let channels = 3;
   const idat = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -69,22 +70,25 @@ export function decodePng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not 8-bit RGB');
+      if (body[8] !== 8 || ![2, 6].includes(body[9]) || body[12] !== 0) {
+        throw new Error('not 8-bit RGB or RGBA');
+      }
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       idat.push(body);
     }
     offset += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     for (let x = 0; x < stride; ++x) {
       const value = raw[y * (stride + 1) + 1 + x];
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let predictor = 0;
       if (filter === 1) predictor = left;
       else if (filter === 2) predictor = up;
@@ -96,8 +100,13 @@ export function decodePng(file) {
         const pc = Math.abs(p - upLeft);
         predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       }
-      rgb[y * stride + x] = (value + predictor) & 0xff;
+      pixels[y * stride + x] = (value + predictor) & 0xff;
     }
+  }
+  // RGBA pictures (the icons) as their RGB, the alpha dropped.
+  const rgb = channels === 3 ? pixels : Buffer.alloc(width * height * 3);
+  if (channels === 4) {
+    for (let i = 0; i < width * height; ++i) pixels.copy(rgb, i * 3, i * 4, i * 4 + 3);
   }
   return { width, height, rgb };
 }
