@@ -31,15 +31,16 @@ Framebuffer pictureOf(int n) {
 TEST(RewindPictures, StepsBackThroughThePicturesAsTheyWere) {
     RewindPictures pictures;
     for (int n = 1; n <= 40; ++n) {
-        EXPECT_TRUE(pictures.offer(100 * n, pictureOf(n), n % 2, 0.1 * n));
-        EXPECT_FALSE(pictures.offer(100 * n + 1, pictureOf(n + 1), 0, 0.1 * n + 0.01));
+        EXPECT_TRUE(pictures.offer(std::int64_t{100} * n, pictureOf(n), n % 2, 0.1 * n));
+        EXPECT_FALSE(
+            pictures.offer(std::int64_t{100} * n + 1, pictureOf(n + 1), 0, 0.1 * n + 0.01));
     }
     pictures.beginRewind();
     EXPECT_EQ(pictures.shown().pixels, pictureOf(40).pixels);
     for (int n = 39; n >= 1; --n) {
         ASSERT_TRUE(pictures.stepBack());
         EXPECT_EQ(pictures.shown().pixels, pictureOf(n).pixels) << n;
-        EXPECT_EQ(pictures.shownPoll(), 100 * n);
+        EXPECT_EQ(pictures.shownPoll(), std::int64_t{100} * n);
         EXPECT_EQ(pictures.shownBackground(), n % 2);
     }
     EXPECT_FALSE(pictures.stepBack());
@@ -63,16 +64,18 @@ TEST(RewindPictures, KeepsTheLastMinuteWithinItsMemory) {
     RewindPictures pictures;
     for (int n = 0; n < 20 * 600; ++n) pictures.offer(n, pictureOf(n), 0, 0.05 * n);
     EXPECT_LE(pictures.count(), 20u * 60 + 1);
-    EXPECT_LE(pictures.storedBytes(), (4u << 20) + 2 * sizeof(Framebuffer) + 1300 * 64);
+    EXPECT_LE(pictures.storedBytes(),
+              (std::size_t{4} << 20) + 2 * sizeof(Framebuffer) + std::size_t{1300} * 64);
     pictures.beginRewind();
     std::size_t steps = 0;
     while (pictures.stepBack()) ++steps;
     EXPECT_EQ(steps + 1, pictures.count());
     EXPECT_EQ(pictures.shown().pixels, pictureOf(static_cast<int>(pictures.shownPoll())).pixels);
 
-    RewindPictures small(RewindPictures::Limits{.maxBytes = 64 * 1024});
+    RewindPictures small(RewindPictures::Limits{.maxBytes = std::size_t{64} * 1024});
     for (int n = 0; n < 2000; ++n) small.offer(n, pictureOf(n), 0, 0.05 * n);
-    EXPECT_LE(small.storedBytes(), 64u * 1024 + 2 * sizeof(Framebuffer) + small.count() * 64);
+    EXPECT_LE(small.storedBytes(),
+              std::size_t{64} * 1024 + 2 * sizeof(Framebuffer) + small.count() * 64);
 }
 
 class SavesFolder : public testing::Test {
