@@ -161,10 +161,12 @@ install-check:
 	@dest="$(INSTALL_ROOT)$(PREFIX)"; probe="$$dest"; \
 	while [ ! -e "$$probe" ] && [ "$$probe" != / ]; do probe="$$(dirname "$$probe")"; done; \
 	if [ ! -w "$$probe" ]; then \
-	  echo "make install: $$probe is not yours to write into, so nothing is installed. Either:"; \
-	  echo "  sudo make install                  # for every user, into $(PREFIX)"; \
-	  echo "  make install PREFIX=$$HOME/.local   # for you alone: the programs go into $$HOME/.local/bin,"; \
-	  echo "                                     # which Debian's ~/.profile puts on the PATH from the next login"; \
+	  echo "make install: $$probe is not yours to write into, so nothing is installed. For every user,"; \
+	  echo "into $(PREFIX):"; \
+	  echo "  sudo make install"; \
+	  echo "or for you alone, into $$HOME/.local/bin (which Debian's ~/.profile puts on the PATH"; \
+	  echo "from the next login):"; \
+	  echo "  make install PREFIX=$$HOME/.local"; \
 	  exit 1; \
 	fi
 
