@@ -45,7 +45,6 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
         if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
         if (line.walkToggle) return "--walk needs a window (not --headless)";
-        if (line.speedPercent) return "--speed needs a window (not --headless)";
     }
     return {};
 }
@@ -70,7 +69,7 @@ constexpr std::array kOptions{
                "the game at N percent of its speed (50-100; 100)",
                "the whole game at N percent of its speed, N from 50 to 100 (default 100): tones "
                "longer at the same pitch, passes, pauses and held keys' repeats slower; a "
-               "recording plays the same game at any speed"},
+               "recording plays the same game at any speed; headless it changes nothing"},
     OptionHelp{"--walk", "toggle|hold", OptionPlace::Window,
                "a tap of a walking key walks on until another key",
                "`toggle`: a tap of a walking key (or the pad's, or a touch) keeps it repeating "
@@ -393,8 +392,8 @@ std::string helpText(const ProgramInfo& program) {
             "then 10.9 a second, or host; delay_ms, rate_hz), [keys] gives keys of\n"
             "your own, one per line: Right = p types p with the right arrow key, and\n"
             "[access] speech = on reads the texts aloud, flashes = reduced holds back\n"
-            "pictures that would flash, walk = toggle walks on after a tap (--speech,\n"
-            "--flashes and --walk decide for one run).\n"
+            "pictures that would flash, walk = toggle walks on after a tap, speed = 50\n"
+            "plays at half speed (--speech, --flashes, --walk and --speed decide for one run).\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
     if (program.saves) {

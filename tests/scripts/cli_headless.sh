@@ -43,6 +43,10 @@ cmp -s "$work/title-keys.png" "$work/title-play.png" || fail "the recording gave
 "$morvax" --headless --keys 'xxxx.' --trace "$work/captioned.txt" --captions "$work/run.vtt" \
     --frame-times "$work/times.txt" 2>"$work/err" || fail "morvax --captions exited $?: $(cat "$work/err")"
 cmp -s "$work/plain.txt" "$work/captioned.txt" || fail "--captions changed the trace"
+# Headless, a slower speed changes nothing.
+"$morvax" --headless --keys 'xxxx.' --speed 50 --trace "$work/slow.txt" 2>"$work/err" ||
+    fail "morvax --headless --speed 50 exited $?: $(cat "$work/err")"
+cmp -s "$work/plain.txt" "$work/slow.txt" || fail "--speed changed the headless trace"
 [ "$(head -n 1 "$work/run.vtt")" = "WEBVTT" ] || fail "the captions are no WebVTT"
 grep -qx 'M O O N V E X' "$work/run.vtt" || fail "the intro's label is not said"
 grep -qx 'Steuerung und Gegner' "$work/run.vtt" || fail "the menu's entry under the arrows is not said"
