@@ -238,6 +238,53 @@ try {
   report('first step of a jump from idle, median',
          (firstSteps[Math.floor(firstSteps.length / 2)] ?? 0).toFixed(1), 'ms', '27.5', true);
   await context.close();
+
+  // --- F4 loads a save as long as the whole winning game: the key to its picture ---------------
+  {
+    const saveContext = await browser.newContext();
+    const savePage = await saveContext.newPage();
+    await savePage.addInitScript(() => {
+      window.keyTimes = [];
+      window.pictureTimes = [];
+      window.loadedTimes = [];
+      document.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.pictureTimes.push(performance.now());
+        return put.apply(this, args);
+      };
+    });
+    await savePage.goto(origin + '/');
+    const winGame = fs.readFileSync(path.join(source, 'tests/fixtures/win.rec'), 'utf8');
+    await savePage.evaluate((text) => localStorage.setItem('morvax-save:win.save',
+                                                          JSON.stringify({ time: Date.now() + 1e9, text })), winGame);
+    await savePage.waitForFunction(() => document.getElementById('status').textContent.startsWith('Zum Starten'));
+    await savePage.keyboard.press('x');
+    await savePage.waitForFunction(() => window.morvaxPage.picturesDrawn() > 0);
+    await savePage.evaluate(() => {
+      const say = window.morvaxPage.savesSay;
+      window.morvaxPage.savesSay = (what, detail) => {
+        if (what === 'loaded') window.loadedTimes.push(performance.now());
+        return say(what, detail);
+      };
+    });
+    const loadsMs = [];
+    for (let i = 0; i < 5; ++i) {
+      await savePage.evaluate(() => { window.keyTimes.length = 0; window.pictureTimes.length = 0; window.loadedTimes.length = 0; });
+      await savePage.keyboard.press('F4');
+      await savePage.waitForFunction(() => window.loadedTimes.length > 0 &&
+        window.pictureTimes.some((t) => t >= window.loadedTimes[0]), null, { timeout: 10000 });
+      loadsMs.push(await savePage.evaluate(() =>
+        window.pictureTimes.find((t) => t >= window.loadedTimes[0]) - window.keyTimes[0]));
+      await savePage.waitForTimeout(500);
+    }
+    loadsMs.sort((a, b) => a - b);
+    report('F4: a win.rec-long save shown, median of 5', loadsMs[2].toFixed(0), 'ms', '<= 200',
+           loadsMs[2] <= 200);
+    report('F4: a win.rec-long save shown, slowest of 5', loadsMs[4].toFixed(0), 'ms', '<= 200',
+           loadsMs[4] <= 200);
+    await saveContext.close();
+  }
 } finally {
   await browser.close();
   await browserServer.close();

@@ -11,7 +11,7 @@ set(MORVAX_WEB_LINK_OPTIONS
     # page/main.js starts main itself, once the page has set up the speaker and the recording.
     -sINVOKE_RUN=0
     -sEXIT_RUNTIME=1
-    -sEXPORTED_FUNCTIONS=_main,_morvaxRecordingSoFar
+    -sEXPORTED_FUNCTIONS=_main,_morvaxRecordingSoFar,_morvaxSaveSoFar
     -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString
 )
 # Debian's emscripten finds its JavaScript tools (acorn) only through NODE_PATH.

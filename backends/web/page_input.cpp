@@ -68,8 +68,7 @@ WindowRequest PageEvents::handle(WindowInput& input, const PageEvent& event, dou
             return input.keyDown(press, wallSeconds, keys);
         }
         case PageEventKind::KeyUp:
-            input.keyUp(event.id, wallSeconds);
-            return WindowRequest::None;
+            return input.keyUp(event.id, wallSeconds);
         case PageEventKind::Action: {
             const std::optional<PageActionEvent> page = pageActionOf(event.name);
             if (!page) return WindowRequest::None;

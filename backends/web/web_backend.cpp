@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "backends/web/page_input.h"
+#include "backends/window/rewind_view.h"
+#include "backends/window/saves_folder.h"
 #include "backends/window/window_backend.h"
 #include "services/tone_stream.h"
 
@@ -71,6 +73,24 @@ EM_JS(int, pageWantsFastReplay, (), { return morvaxPage.fast ? 1 : 0; });
 EM_JS(void, pageOfferRecording, (), { morvaxPage.offerRecording(); });
 // The program has ended: the page says so and offers to start it again.
 EM_JS(void, pageEnded, (), { morvaxPage.ended(); });
+// The saves, kept by the page in the browser's storage (web/page/saves.js). True when a save
+// of that name is kept.
+EM_JS(int, pageHasSave, (const char* name), { return morvaxPage.hasSave(UTF8ToString(name)) ? 1 : 0; });
+// Keeps the save `text` as `name`; false when it cannot be kept, not even for the session.
+EM_JS(int, pageKeepSave, (const char* name, const char* text),
+      { return morvaxPage.keepSave(UTF8ToString(name), UTF8ToString(text)) ? 1 : 0; });
+// Takes the save to load: the newest (`chosen` 0) or the one the player chose in the page's
+// menu or from a file (1). Its name and text wait for pageCopyTaken; the text's length in
+// bytes, or -1 when there is none.
+EM_JS(int, pageTakeSave, (int chosen), { return morvaxPage.takeSave(chosen !== 0); });
+EM_JS(void, pageCopyTaken, (char* name, int nameSize, char* text),
+      { morvaxPage.copyTaken((bytes) => HEAPU8.set(bytes, text), (value) => stringToUTF8(value, name, nameSize)); });
+// Says on the page what a save key did: `what` names it ("saved", "loaded", "countdown", ...),
+// `detail` the save's name, a reason or the countdown's number.
+EM_JS(void, pageSavesSay, (const char* what, const char* detail),
+      { morvaxPage.savesSay(UTF8ToString(what), UTF8ToString(detail)); });
+// Rewinding holds the speaker as a pause does, without the pause's banner.
+EM_JS(void, pageHoldSound, (int held), { morvaxPage.holdSound(held !== 0); });
 // Hands control back to the page for `ms` milliseconds, or until the next key or tap.
 EM_JS(void, pageSleep, (double ms), {
     Asyncify.handleSleep(function (wakeUp) { morvaxPage.sleep(ms, wakeUp); });
@@ -106,6 +126,9 @@ constexpr int kKeyBufferBytes = 64;
 constexpr int kKeyMapListBytes = 64 * 1024;
 // While held, the page wakes the program only for its events.
 constexpr double kHeldWakeSeconds = 3600.0;
+constexpr int kSaveNameBytes = 256;
+// The page's action that loads the save the player chose in its menu or from a file.
+constexpr std::string_view kLoadChosenAction = "load-chosen";
 
 // The options with what the page keeps for the player (it keeps no settings file): the volume
 // and mute (?mute and --mute still start muted) and the keys of the player's own (?keys=), each
@@ -177,6 +200,13 @@ class WebBackend final : public Backend {
         recording_ = options_.recordingSoFar ? options_.recordingSoFar() : std::string();
         return recording_;
     }
+    // The run so far as a save, for the automatic save the page keeps when it is closed;
+    // "" for a program without saves. The text lives until the next call.
+    const std::string& saveSoFar() {
+        recording_ = options_.saves.any() ? options_.saves.saveText() : std::string();
+        return recording_;
+    }
+    bool respondDuringReplay() override;
 
   private:
     // The page's clock since the start, running on while the machine is held.
@@ -196,6 +226,18 @@ class WebBackend final : public Backend {
     // When the next repeat of a held key is due, on the program's clock.
     double nextRepeatSeconds() const;
     void doRequest(WindowRequest request);
+    // The save keys' work: a save kept by the page, and the save `chosen` by the player in the
+    // page's menu or else the newest loaded.
+    void saveGame();
+    void loadSave(bool chosen);
+    // Keeps the run so far as a save of `kind`; its name, or "" when it could not be kept.
+    std::string keepSave(SaveKind kind);
+    void beginRewind();
+    // Stepping back while the rewind key is held, then the countdown; true while it holds the
+    // wait.
+    bool holdForRewind();
+    // Draws `screen` at the page's next animation frame.
+    void showPicture(const Framebuffer& screen, int background);
     void feedAudio();
     void sleepSeconds(double seconds);
 
@@ -226,6 +268,14 @@ class WebBackend final : public Backend {
     double streamStartFrame_ = 0.0;
     std::vector<float> samples_;
     std::string recording_;
+    // The picture last handed in, which a rewind's countdown is drawn on.
+    Framebuffer latest_{};
+    int latestBackground_ = 0;
+    RewindView rewind_;
+    Framebuffer countdownBase_{};
+    int countdownBaseBackground_ = 0;
+    int countdownShown_ = 0;
+    bool endWait_ = false;  // a load or a rewind's end ends the program's wait at once
 };
 
 void WebBackend::followReplay() {
@@ -249,11 +299,19 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
             lastYieldSeconds_ = realSeconds();
         }
         takeKeys(keys);
+        endWait_ = false;
         return true;
     }
     while (true) {
         const bool wasHeld = !held_.empty();
         takeKeys(held_);
+        if (endWait_) {
+            // A load or a rewind: the program starts again, and what was typed ahead is gone.
+            endWait_ = false;
+            held_.clear();
+            return true;
+        }
+        if (holdForRewind()) continue;
         if (!wasHeld && !held_.empty()) heldSinceSeconds_ = pageSeconds();
         // During a tone or a drawing the keys wait in the type-ahead buffer, as on the old PC.
         if (!idlePolls) releaseHeld(keys);
@@ -332,6 +390,10 @@ void WebBackend::takeEvents(KeyQueue& keys) {
     int repeat = 0;
     while (const int kind = pageTakeEvent(buffer, sizeof buffer, &id, &repeat, code)) {
         const PageEvent event{static_cast<PageEventKind>(kind - 1), id, buffer, repeat != 0, code};
+        if (event.kind == PageEventKind::Action && event.name == kLoadChosenAction) {
+            if (!rewind_.holding() && !virtualClock_) loadSave(true);
+            continue;
+        }
         doRequest(pageEvents_.handle(input_, event, wallSeconds(), keys));
     }
 }
@@ -341,11 +403,23 @@ void WebBackend::doRequest(WindowRequest request) {
     switch (request) {
         case WindowRequest::None:
         case WindowRequest::ToggleFullscreen:  // the page's own script switches fullscreen
-        // The page keeps no saves yet.
+            break;
         case WindowRequest::SaveGame:
+            if (options_.saves.any()) saveGame();
+            break;
         case WindowRequest::LoadGame:
+            // Not while rewinding, nor while a recording plays on the virtual clock (?fast).
+            if (options_.saves.any() && !rewind_.holding() && !virtualClock_) loadSave(false);
+            break;
         case WindowRequest::BeginRewind:
+            if (options_.saves.any() && !rewind_.holding() && !virtualClock_) beginRewind();
+            break;
         case WindowRequest::EndRewind:
+            if (rewind_.phase() != RewindView::Phase::Rewinding) break;
+            rewind_.letGo();
+            options_.saves.resumeRewind();
+            tones_.reset();
+            endWait_ = true;
             break;
         case WindowRequest::ApplySound:
             pageShowSound(controls.volumePercent(), controls.muted() ? 1 : 0);
@@ -365,7 +439,126 @@ void WebBackend::doRequest(WindowRequest request) {
     }
 }
 
+bool WebBackend::respondDuringReplay() {
+    // The page lives on meanwhile; what is typed belongs to no poll of the run replayed.
+    sleepSeconds(0.0);
+    KeyQueue dropped;
+    takeEvents(dropped);
+    return true;
+}
+
+std::string WebBackend::keepSave(SaveKind kind) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // The first free name, as in a folder: a save never replaces another, but the automatic
+    // one, which the page keeps by itself.
+    std::string name;
+    for (int copy = 1;; ++copy) {
+        name = saveFileName(options_.programName, kind, local, copy);
+        if (pageHasSave(name.c_str()) == 0) break;
+    }
+    const std::string text = options_.saves.saveText();
+    return pageKeepSave(name.c_str(), text.c_str()) != 0 ? name : std::string();
+}
+
+void WebBackend::saveGame() {
+    const std::string name = keepSave(SaveKind::Saved);
+    if (name.empty()) {
+        pageSavesSay("notKept", "");
+        return;
+    }
+    options_.saves.saved();
+    pageSavesSay("saved", name.c_str());
+}
+
+void WebBackend::loadSave(bool chosen) {
+    const int bytes = pageTakeSave(chosen ? 1 : 0);
+    if (bytes < 0) {
+        pageSavesSay("noSave", "");
+        return;
+    }
+    std::vector<char> name(kSaveNameBytes);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    pageCopyTaken(name.data(), static_cast<int>(name.size()), text.data());
+    const std::string problem = options_.saves.check(text);
+    if (!problem.empty()) {
+        pageSavesSay("cannotLoad", (std::string(name.data()) + ": " + problem).c_str());
+        return;
+    }
+    // The game it replaces is kept first, so a load by mistake loses nothing.
+    if (keepSave(SaveKind::BeforeLoad).empty()) {
+        pageSavesSay("notKeptBeforeLoad", "");
+        return;
+    }
+    options_.saves.load(text);
+    tones_.reset();
+    endWait_ = true;
+    pageSavesSay("loaded", name.data());
+}
+
+void WebBackend::beginRewind() {
+    if (!options_.saves.beginRewind()) {
+        pageSavesSay("nothingToRewind", "");
+        return;
+    }
+    rewind_.begin(wallSeconds());
+    input_.controls().holdClock(true, wallSeconds());
+    pageHoldSound(1);
+    pageSavesSay("rewinding", "");
+}
+
+bool WebBackend::holdForRewind() {
+    if (!rewind_.holding()) return false;
+    const double wall = wallSeconds();
+    switch (rewind_.phase()) {
+        case RewindView::Phase::Rewinding:
+            if (rewind_.stepDue(wall)) {
+                int background = 0;
+                if (const Framebuffer* older = options_.saves.stepBack(background)) {
+                    showPicture(*older, background);
+                }
+            }
+            break;
+        case RewindView::Phase::Resuming:
+            // The replay to the picture is done: this is the program's first wait after it.
+            countdownBase_ = latest_;
+            countdownBaseBackground_ = latestBackground_;
+            countdownShown_ = 0;
+            rewind_.startCountdown(wall);
+            break;
+        case RewindView::Phase::Counting:
+        case RewindView::Phase::Off:
+            break;
+    }
+    if (rewind_.phase() == RewindView::Phase::Counting) {
+        const int number = rewind_.countdown(wall);
+        if (number != countdownShown_) {
+            countdownShown_ = number;
+            showPicture(number > 0 ? withCountdown(countdownBase_, number) : countdownBase_,
+                        countdownBaseBackground_);
+            if (number > 0) pageSavesSay("countdown", std::to_string(number).c_str());
+        }
+        if (!rewind_.holding()) {
+            // Play goes on from the picture shown, its clock where it stood.
+            pageSavesSay("", "");
+            input_.controls().holdClock(false, wall);
+            pageHoldSound(input_.controls().paused() ? 1 : 0);
+            return false;
+        }
+    }
+    sleepSeconds(std::max(
+        0.0, std::min(rewind_.nextChangeSeconds(), wall + kHeldWakeSeconds) - wallSeconds()));
+    return true;
+}
+
 void WebBackend::present(const Framebuffer& screen, int background) {
+    latest_ = screen;
+    latestBackground_ = background;
+    showPicture(screen, background);
+}
+
+void WebBackend::showPicture(const Framebuffer& screen, int background) {
     std::array<Rgb, 16> colours{};
     for (int index = 0; index < 16; ++index) colours[index] = displayedColour(index, background);
     std::uint8_t* out = rgba_.data();
@@ -438,7 +631,7 @@ std::span<const KeyHelp> windowKeysHelp() {
     static const std::vector<KeyHelp> kPageKeys = [] {
         std::vector<KeyHelp> keys;
         for (const KeyHelp& key : windowControlsHelp()) {
-            if (key.keys != "F12" && !savesKeyHelp(key)) keys.push_back(key);
+            if (key.keys != "F12") keys.push_back(key);
         }
         return keys;
     }();
@@ -456,4 +649,10 @@ std::unique_ptr<Backend> openWindowBackend(const WindowOptions& options, std::st
 // The keys played so far as a recording, for the page's download link ("" when not recording).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvaxRecordingSoFar() {
     return activeBackend != nullptr ? activeBackend->recordingSoFar().c_str() : "";
+}
+
+// The run so far as a save, for the automatic save the page keeps when it is closed or hidden
+// ("" when the program has no saves).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvaxSaveSoFar() {
+    return activeBackend != nullptr ? activeBackend->saveSoFar().c_str() : "";
 }

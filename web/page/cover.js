@@ -33,9 +33,16 @@ export function fail(text) {
   statusLine.setAttribute('role', 'alert');
 }
 
-export function showNotice(text) {
+// `alone`: the notice replaces what is shown (a countdown's next number); "" clears it.
+export function showNotice(text, { alone = false } = {}) {
+  if (alone && !text) {
+    clearTimeout(noticeTimer);
+    noticeLine.hidden = true;
+    noticeLine.textContent = '';
+    return;
+  }
   console.warn(text);
-  noticeLine.textContent = noticeLine.hidden ? text : noticeLine.textContent + '\n' + text;
+  noticeLine.textContent = noticeLine.hidden || alone ? text : noticeLine.textContent + '\n' + text;
   noticeLine.hidden = false;
   clearTimeout(noticeTimer);
   noticeTimer = setTimeout(() => {

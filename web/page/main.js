@@ -15,13 +15,14 @@ import { setUpPreferences } from './preferences.js';
 import { morvaxPage } from './program.js';
 import { fetchRecording } from './recording.js';
 import { sayWhetherSoundIsOff, setUpAudio, speakerReady } from './sound.js';
+import { savesProgramStarted, setUpSaves, showSavesAgain } from './saves.js';
 import { requestStart } from './start.js';
 import { program, state } from './state.js';
 import { storageRefused } from './storage.js';
 import { setUpTouch } from './touch.js';
 import { restoreSound, setUpVolume, showSoundAgain } from './volume.js';
 
-const kKnownParameters = ['play', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang'];
+const kKnownParameters = ['play', 'continue', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang'];
 
 // ?keys= keeps the keys of one's own for the next visits; ?keys= empty forgets them.
 function keepKeyMap(parameters) {
@@ -47,16 +48,23 @@ function commandLine(parameters) {
   if (parameters.has('fast') && !playUrl) {
     return { fault: text('fastNeedsPlay') };
   }
-  if (!playUrl) {
+  // ?continue= goes on from a save or recording, fetched as ?play='s, and plays on live.
+  const continueUrl = playUrl ? null : parameters.get('continue');
+  if (!playUrl && parameters.has('continue') && !continueUrl) {
+    return { fault: text('continueNeedsUrl') };
+  }
+  const url = playUrl || continueUrl;
+  if (!url) {
     args.push('--record', program + '.rec');
     return { args, playUrl: null, playPath: null };
   }
   // The recording's file name on the program's side: its own name where that is plain.
-  const name = new URL(playUrl, location.href).pathname.split('/').pop();
+  const name = new URL(url, location.href).pathname.split('/').pop();
   const plain = (text) => /^[\w][\w./-]*$/.test(text) && !text.includes('..');
-  const playPath = plain(playUrl) ? playUrl : plain(name) ? name : 'recording.rec';
-  args.push('--play', playPath);
-  return { args, playUrl, playPath };
+  const playPath = plain(url) ? url : plain(name) ? name : 'recording.rec';
+  if (playUrl) args.push('--play', playPath);
+  else args.push('--continue', playPath, '--record', program + '.rec');
+  return { args, playUrl: url, playPath, plays: playUrl !== null };
 }
 
 // Starts the program once the speaker plays (or soon after), at most once.
@@ -73,6 +81,7 @@ function startWith(args) {
       sayWhetherSoundIsOff();
       // The language as the page has it when the program starts.
       window.Module.callMain([...args, ...languageArguments()]);
+      savesProgramStarted();
     });
   };
   if (state.startWanted) state.startProgram();
@@ -141,7 +150,7 @@ function load() {
   morvaxPage.fast = parameters.has('fast');
   const recording = line.playUrl ? fetchRecording(line.playUrl) : Promise.resolve(null);
   recording.catch((error) => fail(error.message));
-  const startsAtOnce = line.playUrl !== null || parameters.has('autostart');
+  const startsAtOnce = line.plays === true || parameters.has('autostart');
   window.Module = programModule(line, recording);
   loadProgramScript();
   // Making the audio context takes tens of milliseconds of this thread: done while the
@@ -156,6 +165,7 @@ setUpPreferences();
 setUpLanguage(() => state.started, () => {
   showCoverName();
   showSoundAgain();
+  showSavesAgain();
   if (state.startProgram && !state.started) showStatus(text('startPrompt'));
 });
 showCoverName();
@@ -169,4 +179,5 @@ document.addEventListener('visibilitychange', () => {
 });
 setUpVolume();
 setUpControls();
+setUpSaves();
 load();

@@ -7,6 +7,7 @@ import { encodePng } from './png.js';
 import { audioFrame, audioRate, holdSound, playSamples, releaseHold, soundComing,
          suspendIdleAudio } from './sound.js';
 import { kHeight, kWidth, program, state } from './state.js';
+import { copyTaken, hasSave, keepSave, savesSay, takeSave } from './saves.js';
 import { showSound, storedSound } from './volume.js';
 
 const stage = document.getElementById('stage');
@@ -62,4 +63,10 @@ export const morvaxPage = {
   ended,
   offerRecording,
   picturesDrawn: countPicturesDrawn,
+  hasSave,
+  keepSave,
+  takeSave,
+  copyTaken,
+  savesSay,
+  holdSound,
 };

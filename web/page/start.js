@@ -13,7 +13,7 @@ export function requestStart() {
 }
 
 // Page controls keep their keys and clicks: links, the volume, the buttons under the stage
-// and the cover's.
+// the saves' menu and the cover's.
 export function isPageControl(element) {
-  return element instanceof Element && element.closest('a, input, select, #controls, #cover button') !== null;
+  return element instanceof Element && element.closest('a, input, select, #controls, #saves, #cover button') !== null;
 }
