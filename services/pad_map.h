@@ -49,6 +49,22 @@ struct PadState {
 PadPress padPress(PadButton button, KeyContext context, PadState& state,
                   Language language = Language::German);
 
+// Start held with another button does the saves' work, so no press of one button while playing
+// does it by accident: the window's save keys (F2, F3 held, F4) by the pad.
+enum class PadSavesAction { None, Save, Rewind, Load };
+constexpr PadSavesAction padSavesActionWithStart(PadButton button) {
+    switch (button) {
+        case PadButton::RightShoulder:
+            return PadSavesAction::Save;
+        case PadButton::LeftShoulder:
+            return PadSavesAction::Rewind;
+        case PadButton::North:
+            return PadSavesAction::Load;
+        default:
+            return PadSavesAction::None;
+    }
+}
+
 // The pad's table as the help shows it: the buttons and what they do, an entry without
 // buttons going on with the line before.
 struct PadHelp {
@@ -65,6 +81,9 @@ inline constexpr std::array kPadHelp{
     PadHelp{"west (X)", "flip a lever"},
     PadHelp{"Start", "title menu: choose"},
     PadHelp{"Back (Select)", "Pause: hold everything; any other button goes on"},
+    PadHelp{"Start + right shoulder", "save the game here (F2)"},
+    PadHelp{"Start + left shoulder", "held, rewind the last minute (F3)"},
+    PadHelp{"Start + north (Y)", "load the newest save (F4)"},
     PadHelp{"any button", "on through the intro, the story, the controls and"},
     PadHelp{"", "the pictures of the win (the win screen's 0)"},
 };

@@ -160,9 +160,37 @@ WindowRequest WindowInput::padPressed(int keyId, PadButton button, double wallSe
 WindowRequest WindowInput::padButton(int pad, PadButton button, bool down, double wallSeconds,
                                      KeyQueue& keys) {
     const int id = padKeyId(pad, static_cast<int>(button));
-    if (down) return padPressed(id, button, wallSeconds, keys);
-    repeat_.release(id);
-    return WindowRequest::None;
+    const bool startHeld =
+        std::find(startHeldPads_.begin(), startHeldPads_.end(), pad) != startHeldPads_.end();
+    if (button == PadButton::Start) {
+        if (down && !startHeld) startHeldPads_.push_back(pad);
+        if (!down) std::erase(startHeldPads_, pad);
+    }
+    if (!down) {
+        repeat_.release(id);
+        if (!rewindKeyId_ || *rewindKeyId_ != id) return WindowRequest::None;
+        rewindKeyId_.reset();
+        return WindowRequest::EndRewind;
+    }
+    if (const PadSavesAction saves = padSavesActionWithStart(button);
+        startHeld && saves != PadSavesAction::None) {
+        if (rewindKeyId_) return WindowRequest::None;
+        switch (saves) {
+            case PadSavesAction::Save:
+                return act(WindowAction::SaveGame, wallSeconds);
+            case PadSavesAction::Load:
+                return act(WindowAction::LoadGame, wallSeconds);
+            case PadSavesAction::Rewind:
+            case PadSavesAction::None:
+                break;
+        }
+        rewindKeyId_ = id;
+        repeat_.releaseAll();
+        return act(WindowAction::BeginRewind, wallSeconds);
+    }
+    // While rewinding nothing is typed, by a pad neither.
+    if (rewindKeyId_) return WindowRequest::None;
+    return padPressed(id, button, wallSeconds, keys);
 }
 
 WindowRequest WindowInput::padAxis(int pad, PadAxis axis, double position, double wallSeconds,
@@ -188,6 +216,7 @@ WindowRequest WindowInput::padAxis(int pad, PadAxis axis, double position, doubl
 }
 
 void WindowInput::padGone(int pad) {
+    std::erase(startHeldPads_, pad);
     for (int button = 0; button < kIdsPerPad; ++button) repeat_.release(padKeyId(pad, button));
     std::erase_if(sticks_, [pad](const Stick& each) { return each.pad == pad; });
 }

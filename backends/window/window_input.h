@@ -116,6 +116,8 @@ class WindowInput {
         std::array<int, 2> held{};
     };
     std::vector<Stick> sticks_;
+    // The pads whose Start is held: with it, a shoulder or north does the saves' work.
+    std::vector<int> startHeldPads_;
     std::deque<std::string> padKeys_;
 };
 

@@ -49,6 +49,7 @@ constexpr UserKey kKeys[] = {
     {"F8", "F8", "", "F8", "F8"},
     {"F9", "F9", "", "F9", "F9"},
     {"F10", "F10", "", "F10", "F10"},
+    {"F3", "F3", "", "F3", "F3"},
     // The page's script keeps these to the page and the browser; only the SDL window hands
     // them in.
     {"F11", "F11", "", "", ""},
@@ -168,8 +169,7 @@ struct Player {
                     return page(PageEventKind::KeyUp, keyIdOf(step.key), key->domKey, false,
                                 key->domCode, t);
                 }
-                input.keyUp(keyIdOf(step.key), t);
-                return WindowRequest::None;
+                return input.keyUp(keyIdOf(step.key), t);
             case Act::Pad:
             case Act::PadUp: {
                 const bool down = step.act == Act::Pad;
@@ -446,6 +446,30 @@ const Case kCases[] = {
      true,
      Language::German,
      true},
+    // The saves by the pad: Start held with a shoulder or north, so no one button does them by
+    // accident; a shoulder alone still jumps. While the rewind is held nothing is typed, and
+    // a held F3 ends when it is let go, in the page as in the window.
+    {"Start with a shoulder or north saves, rewinds and loads",
+     {{1.0, Act::Context, {}, {}, 0.0, KeyContext::Room},
+      {1.0, Act::Pad, {}, PadButton::RightShoulder},
+      {1.05, Act::PadUp, {}, PadButton::RightShoulder},
+      {1.1, Act::Pad, {}, PadButton::Start},
+      {1.2, Act::Pad, {}, PadButton::RightShoulder, 0.0, {}, WindowRequest::SaveGame},
+      {1.25, Act::PadUp, {}, PadButton::RightShoulder},
+      {1.3, Act::Pad, {}, PadButton::North, 0.0, {}, WindowRequest::LoadGame},
+      {1.35, Act::PadUp, {}, PadButton::North},
+      {1.4, Act::Pad, {}, PadButton::LeftShoulder, 0.0, {}, WindowRequest::BeginRewind},
+      {1.5, Act::PadUp, {}, PadButton::Start},
+      {1.6, Act::Pad, {}, PadButton::West},  // typed while rewinding: dropped
+      {1.65, Act::PadUp, {}, PadButton::West},
+      {1.7, Act::PadUp, {}, PadButton::LeftShoulder, 0.0, {}, WindowRequest::EndRewind},
+      {1.8, Act::Pad, {}, PadButton::LeftShoulder},
+      {1.85, Act::PadUp, {}, PadButton::LeftShoulder, 0.0, {}, WindowRequest::None},
+      {2.0, Act::Down, "F3", {}, 0.0, {}, WindowRequest::BeginRewind},
+      {2.1, Act::Down, "x"},
+      {2.2, Act::Up, "F3", {}, 0.0, {}, WindowRequest::EndRewind},
+      {2.5, Act::Tick}},
+     {"q", "a"}},
     {"walk toggle leaves other keys held as ever",
      {{1.0, Act::Down, "x"}, {1.6, Act::Tick}, {1.6, Act::Up, "x"}, {3.0, Act::Tick}},
      times(3, "x"),
