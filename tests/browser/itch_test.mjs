@@ -1,7 +1,9 @@
 // The itch.io edition: `make itch`'s ZIP, with index.html at its root and at most 1000 files,
 // served from one site and played in a frame of another site's page, as itch.io shows it:
 // keys after one click, fullscreen from the page's button, the browser's storage refused in
-// the frame said once, and a game played to room 1.
+// the frame said once, and a game played to room 1; a frame that allows no fullscreen shows no
+// such button, and in a sandbox without an origin of its own (no storage, no service worker at
+// all) the game plays too.
 // Usage: node itch_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -27,16 +29,20 @@ await run(async () => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(unpacked, name === '/' ? 'index.html' : name);
     fs.readFile(file, (error, body) => {
-      response.writeHead(error ? 404 : 200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      // To anyone: a sandboxed frame's page has no origin of its own.
+      response.writeHead(error ? 404 : 200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',
+                                              'access-control-allow-origin': '*' });
       response.end(error ? '' : body);
     });
   });
   await new Promise((resolve) => game.listen(0, '127.0.0.1', resolve));
   const gameOrigin = `http://localhost:${game.address().port}`;
-  // /without-fullscreen frames it without allowing fullscreen.
+  // /without-fullscreen frames it without allowing fullscreen; /sandboxed in a sandbox without
+  // an origin of its own, where the browser itself refuses the page its storage.
   const host = http.createServer((request, response) => {
     const allowed = request.url.startsWith('/without-fullscreen') ? 'allow="autoplay; gamepad"'
-      : 'allow="autoplay; fullscreen *; gamepad" allowfullscreen';
+      : request.url.startsWith('/sandboxed') ? 'sandbox="allow-scripts"'
+        : 'allow="autoplay; fullscreen *; gamepad" allowfullscreen';
     response.writeHead(200, { 'content-type': types['.html'] });
     response.end(`<!doctype html><title>itch</title><body style="margin:0">
 <iframe id="game" src="${gameOrigin}/index.html?trace" width="960" height="660" style="border:0"
@@ -87,6 +93,36 @@ await run(async () => {
     check(await forbidding.evaluate(() => document.getElementById('fullscreen').hidden && !document.fullscreenEnabled),
           'a frame without fullscreen allowed shows no fullscreen button');
     await context.close();
+
+    // A sandbox whose storage (and service worker) the browser itself refuses: said once, and
+    // the game plays to room 1, from one click and raw keys.
+    {
+      const sandboxed = await launch([], { viewport: { width: 1000, height: 700 } });
+      const sandboxPage = await sandboxed.newPage();
+      const said = [];
+      trace.length = 0;
+      errors.length = 0;
+      sandboxPage.on('console', (message) => {
+        if (message.text().startsWith('trace: ')) trace.push(message.text().slice(7));
+        else if (message.type() === 'error') errors.push(message.text());
+        else said.push(message.text());
+      });
+      sandboxPage.on('pageerror', (error) => errors.push(String(error)));
+      await sandboxPage.goto(`http://127.0.0.1:${host.address().port}/sandboxed`);
+      const frame = await (await sandboxPage.waitForSelector('#game')).contentFrame();
+      const ready = await waitFor(async () => (await frame.evaluate(() => document.getElementById('status').textContent))
+        .startsWith('Zum Starten'), 15000);
+      const stage = await (await frame.$('#stage')).boundingBox();
+      await sandboxPage.mouse.click(stage.x + stage.width / 2, stage.y + stage.height / 2);
+      await waitFor(() => trace.includes('intro'), 5000);
+      for (const key of ['x', 'x', 'x', 'x', '-']) await sandboxPage.keyboard.press(key);
+      check(ready && await waitFor(() => trace.includes('room 1'), 5000),
+            'in a sandbox without storage the game plays to room 1: ' + trace.filter((line) => !line.startsWith('frame')).slice(-3).join(', '));
+      const refusals = said.filter((line) => line.includes('nichts behalten'));
+      check(refusals.length === 1, `the sandbox's refused storage is said once: ${refusals.length} time(s)`);
+      check(errors.length === 0, 'no console error in the sandbox: ' + errors.join(' | '));
+      await sandboxed.close();
+    }
   } finally {
     game.close();
     host.close();

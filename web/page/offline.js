@@ -30,6 +30,12 @@ function offerNewVersion(registration) {
 
 export function setUpOffline() {
   if (!('serviceWorker' in navigator)) return;
+  // A sandboxed frame without an origin of its own refuses even to show the service workers.
+  try {
+    if (!navigator.serviceWorker) return;
+  } catch {
+    return;
+  }
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (switching) location.reload();
   });
