@@ -13,13 +13,14 @@
       language = 'de';
     }
   }
+  const lesen = document.body.dataset.program === 'lesen';
   const text = language === 'en'
     ? 'This page must come from a web server: opened as a file, the browser may not load ' +
-      'the game.\nIn the source folder, "make serve" starts a web server ' +
+      (lesen ? 'the notice' : 'the game') + '.\nIn the source folder, "make serve" starts a web server ' +
       '(then open http://localhost:8000/); any web server for static files will do too, ' +
       'such as "python3 -m http.server" in the page\'s folder.'
     : 'Diese Seite muss von einem Webserver kommen: als Datei geöffnet, darf der Browser ' +
-      'das Spiel nicht laden.\nIm Quellordner startet „make serve“ einen Webserver ' +
+      (lesen ? 'den Hinweis' : 'das Spiel') + ' nicht laden.\nIm Quellordner startet „make serve“ einen Webserver ' +
       '(dann http://localhost:8000/ öffnen); jeder Webserver für statische Dateien geht auch, ' +
       'etwa „python3 -m http.server“ im Ordner der Seite.';
   console.error(document.body.dataset.program + ': ' + text);

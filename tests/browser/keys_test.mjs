@@ -143,4 +143,34 @@ await run(async () => {
     await kept.page.close();
     await context.close();
   }
+
+  // --- The page's own keys: a focused slider's arrows, the browser's F1, F5, F6 and F7 ------------
+  {
+    const context = await launch();
+    const seen = await openPage(context, '?trace');
+    const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await page.focus('#volume');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForTimeout(300);
+    const volume = await page.evaluate(() => document.getElementById('volume').value);
+    check(volume === '90' && seen.trace.length === 0,
+          `the left arrow on the focused volume slider turns it down (${volume}) and starts nothing`);
+    await page.evaluate(() => document.getElementById('volume').blur());
+    await page.keyboard.press('x');
+    await waitFor(() => seen.trace.includes('intro'));
+    // Whether the page took the key from the browser: seen after the page's own listener.
+    await page.evaluate(() => {
+      window.keptFromBrowser = [];
+      window.addEventListener('keydown', (event) => {
+        window.keptFromBrowser.push(event.key + (event.defaultPrevented ? ' taken' : ' left'));
+        event.preventDefault();  // no reload by F5 in the test
+      });
+    });
+    for (const key of ['F1', 'F5', 'F6', 'F7', 'F8']) await page.keyboard.press(key);
+    const kept = await page.evaluate(() => window.keptFromBrowser);
+    check(JSON.stringify(kept) === JSON.stringify(['F1 left', 'F5 left', 'F6 left', 'F7 left', 'F8 taken']),
+          'F1, F5, F6 and F7 stay the browser\'s (F5 reloads), F8 is the page\'s: ' + kept.join(', '));
+    await context.close();
+  }
 });

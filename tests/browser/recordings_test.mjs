@@ -80,7 +80,8 @@ await run(async () => {
         url: `http://127.0.0.1:${closedPort}/game.rec`, reason: 'nicht erreichbar' },
       { what: 'refused by the other site', play: `${foreignOrigin}/game.rec`,
         url: `${foreignOrigin}/game.rec`, reason: 'verweigert den Abruf (CORS)' },
-      { what: 'too large', play: 'huge.rec', url: `${origin}/huge.rec`, reason: 'ist zu groß (100 MB)' },
+      { what: 'too large', play: 'huge.rec', url: `${origin}/huge.rec`, reason: 'ist zu groß (100 MiB)' },
+      { what: 'a folder', play: 'recs/', url: `${origin}/recs/`, reason: 'ist ein Ordner, keine Aufnahme' },
       { what: 'never answered', play: 'silent.rec', url: `${origin}/silent.rec`,
         reason: 'kommt nicht: der Server antwortet seit 15 s nicht' },
       { what: 'trickled a byte every 2 s', play: 'trickle.rec', url: `${origin}/trickle.rec`,
@@ -107,6 +108,20 @@ await run(async () => {
           tracked.errors.length === 0,
           'the unknown parameters are ignored with one console line: ' + ignored.join(' | '));
     await tracked.page.close();
+
+    // A switch said off with a value is off: ?mute=0 does not mute, ?autostart=no waits.
+    for (const [query, muted] of [['?mute=0', 'false'], ['?mute=1', 'true'], ['?mute', 'true']]) {
+      const switched = await openPage(context, query);
+      await waitFor(async () => (await statusText(switched.page)).startsWith('Zum Starten'));
+      const pressed = await switched.page.evaluate(() => document.getElementById('mute').getAttribute('aria-pressed'));
+      check(pressed === muted, `${query}: the sound ${muted === 'true' ? 'is' : 'is not'} off`);
+      await switched.page.close();
+    }
+    const notStarted = await openPage(context, '?autostart=no&trace');
+    await waitFor(async () => (await statusText(notStarted.page)).startsWith('Zum Starten'));
+    await notStarted.page.waitForTimeout(500);
+    check(notStarted.trace.length === 0, '?autostart=no waits for the player');
+    await notStarted.page.close();
 
     const autostart = await openPage(context, '?autostart&trace');
     check(await waitFor(() => autostart.trace.includes('intro')), '?autostart starts at once, without a key');

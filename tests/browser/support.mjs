@@ -152,6 +152,12 @@ const server = http.createServer((request, response) => {
     response.end(kBeyond2To31Recording);
     return;
   }
+  if (url.pathname === '/recs/') {
+    // A folder's listing, as many servers answer a folder's address.
+    response.writeHead(200, { 'content-type': kTypes['.html'] });
+    response.end('<!doctype html><title>recs/</title><a href="win.rec">win.rec</a>');
+    return;
+  }
   if (url.pathname === '/idle.rec') {
     // The title, a long wait without a key, then the menu's arrow and its tone.
     response.writeHead(200, { 'content-type': kTypes['.rec'] });

@@ -21,6 +21,15 @@ export function showMessage(text) {
 // What the cover says until the program runs: loading, the start prompt, or why it cannot.
 export function showStatus(text) {
   if (state.failed) return;
+  statusLine.removeAttribute('aria-busy');
+  statusLine.textContent = text;
+}
+
+// The bytes loaded so far: shown, but not read out each time (the region is busy until the
+// next status).
+export function showProgress(text) {
+  if (state.failed) return;
+  statusLine.setAttribute('aria-busy', 'true');
   statusLine.textContent = text;
 }
 

@@ -10,6 +10,8 @@ import { noteSoundChangedByPlayer, soundAction } from './volume.js';
 const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
                     'ScrollLock', 'Dead', 'Unidentified', 'Process'];
 const kSoundKeys = { F8: 'mute', F9: 'quieter', F10: 'louder' };
+const kBrowserKeys = ['F1', 'F5', 'F6', 'F7'];
+const kSliderKeys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'];
 const keyIds = new Map();
 const heldKeys = new Map();
 
@@ -33,8 +35,12 @@ function keyDown(event) {
   if (event.metaKey || (event.ctrlKey && !event.altKey) || (event.altKey && !event.ctrlKey)) {
     return;  // Ctrl+Alt together is AltGr, which types characters
   }
-  // Enter and space act on a page control that has the focus.
+  // Enter and space act on a page control that has the focus; the arrows and the like move a
+  // focused slider.
   if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+  if (event.target instanceof HTMLInputElement && kSliderKeys.includes(event.key)) return;
+  // F1, F5, F6 and F7 are no keys of the game or the window: the browser's (F5 reloads).
+  if (kBrowserKeys.includes(event.key)) return;
   // Everything else is the program's; space and the arrows must not scroll the page.
   event.preventDefault();
   if (event.isComposing || kModifiers.includes(event.key)) return;

@@ -100,7 +100,11 @@ const kTexts = {
     lesenEndTouch: 'Ein Tippen beendet den Hinweis.',
     noSoundYet: 'Kein Ton – ein Tippen oder eine Taste schaltet ihn ein',
     noSound: 'Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.',
+    oldAudio: 'Ohne sichere Verbindung (https oder localhost) spielt der Browser den Ton auf ' +
+      'einem älteren Weg; er kann stocken.',
     playNeedsUrl: '?play= braucht die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.',
+    playFolder: (url) => 'Die Adresse ' + url + ' ist ein Ordner, keine Aufnahme: ?play= braucht ' +
+      'die Adresse einer Aufnahme, etwa ?play=aufnahme.rec.',
     fastNeedsPlay: '?fast spielt eine Aufnahme auf einer virtuellen Uhr ab und braucht ?play=.',
     aborted: 'Das Programm ist abgebrochen: ',
     noWebAssembly: 'Dieser Browser kann kein WebAssembly ausführen, das das Spiel braucht.',
@@ -208,7 +212,11 @@ const kTexts = {
     lesenEndTouch: 'A tap ends the notice.',
     noSoundYet: 'No sound – a tap or a key turns it on',
     noSound: 'This browser cannot play sound: the game runs silent.',
+    oldAudio: 'Without a secure connection (https or localhost) the browser plays the sound ' +
+      'an older way; it may stutter.',
     playNeedsUrl: '?play= needs the address of a recording, such as ?play=game.rec.',
+    playFolder: (url) => 'The address ' + url + ' is a folder, not a recording: ?play= needs ' +
+      'the address of a recording, such as ?play=game.rec.',
     fastNeedsPlay: '?fast plays a recording on a virtual clock and needs ?play=.',
     aborted: 'The program has crashed: ',
     noWebAssembly: 'This browser cannot run WebAssembly, which the game needs.',

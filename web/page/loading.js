@@ -1,5 +1,5 @@
 // Loading the program: its script, and its code with the bytes loaded so far on the cover.
-import { fail, showStatus } from './cover.js';
+import { fail, showProgress } from './cover.js';
 import { formatNumber, text } from './language.js';
 import { program } from './state.js';
 
@@ -21,7 +21,7 @@ function counted(response) {
         }
         loaded += value.length;
         // A compressed transfer gives the compressed length: then only the bytes so far.
-        showStatus(text('loadingBytes', kilobytes(loaded), total >= loaded ? kilobytes(total) : ''));
+        showProgress(text('loadingBytes', kilobytes(loaded), total >= loaded ? kilobytes(total) : ''));
         controller.enqueue(value);
         pump();
       }, (error) => controller.error(error));

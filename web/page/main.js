@@ -24,6 +24,13 @@ import { restoreSound, setUpVolume, showSoundAgain } from './volume.js';
 
 const kKnownParameters = ['play', 'continue', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang'];
 
+// A switch of the URL (?mute, ?autostart, ?fast): on when named without a value, or with one
+// that does not say no ("?mute=0" and "?autostart=no" are off).
+function switchedOn(parameters, name) {
+  if (!parameters.has(name)) return false;
+  return !['0', 'false', 'no', 'nein', 'off', 'aus'].includes(parameters.get(name).trim().toLowerCase());
+}
+
 // ?keys= keeps the keys of one's own for the next visits; ?keys= empty forgets them.
 function keepKeyMap(parameters) {
   try {
@@ -45,7 +52,7 @@ function commandLine(parameters) {
   if (parameters.has('play') && !playUrl) {
     return { fault: text('playNeedsUrl') };
   }
-  if (parameters.has('fast') && !playUrl) {
+  if (switchedOn(parameters, 'fast') && !playUrl) {
     return { fault: text('fastNeedsPlay') };
   }
   // ?continue= goes on from a save or recording, fetched as ?play='s, and plays on live.
@@ -59,7 +66,11 @@ function commandLine(parameters) {
     return { args, playUrl: null, playPath: null };
   }
   // The recording's file name on the program's side: its own name where that is plain.
-  const name = new URL(url, location.href).pathname.split('/').pop();
+  const address = new URL(url, location.href);
+  if (address.protocol !== 'data:' && address.pathname.endsWith('/')) {
+    return { fault: text('playFolder', address.href) };
+  }
+  const name = address.pathname.split('/').pop();
   const plain = (text) => /^[\w][\w./-]*$/.test(text) && !text.includes('..');
   const playPath = plain(url) ? url : plain(name) ? name : 'recording.rec';
   if (playUrl) args.push('--play', playPath);
@@ -116,8 +127,13 @@ function programModule(line, recording) {
         if (bytes !== null) {
           const { playPath } = line;
           const folder = playPath.includes('/') ? playPath.slice(0, playPath.lastIndexOf('/')) : '';
-          if (folder) window.Module.FS.mkdirTree(folder);
-          window.Module.FS.writeFile(playPath, bytes);
+          try {
+            if (folder) window.Module.FS.mkdirTree(folder);
+            window.Module.FS.writeFile(playPath, bytes);
+          } catch (error) {
+            fail(text('cannotLoad', error.message || String(error)));
+            return;
+          }
         }
         startWith(line.args);
       }, () => {});
@@ -141,16 +157,16 @@ function load() {
   }
   // The page's mute, not --mute, which would keep the sound off for the whole run.
   state.keyMapList = keepKeyMap(parameters);
-  restoreSound(parameters.has('mute'));
+  restoreSound(switchedOn(parameters, 'mute'));
   const line = commandLine(parameters);
   if (line.fault) {
     fail(line.fault);
     return;
   }
-  morvaxPage.fast = parameters.has('fast');
+  morvaxPage.fast = switchedOn(parameters, 'fast');
   const recording = line.playUrl ? fetchRecording(line.playUrl) : Promise.resolve(null);
   recording.catch((error) => fail(error.message));
-  const startsAtOnce = line.plays === true || parameters.has('autostart');
+  const startsAtOnce = line.plays === true || switchedOn(parameters, 'autostart');
   window.Module = programModule(line, recording);
   loadProgramScript();
   // Making the audio context takes tens of milliseconds of this thread: done while the

@@ -10,7 +10,7 @@ const kStallSeconds = 10;
 const kLeastBytesPerStall = 1024;  // in each kStallSeconds, unless the recording is whole
 
 function megabytes(bytes) {
-  return formatNumber(bytes / (1024 * 1024), 1) + ' MB';
+  return formatNumber(bytes / (1024 * 1024), 1) + ' MiB';  // 2^20 bytes, as the program counts
 }
 
 // The response to `url`, or a rejection that says why there is none.

@@ -1,6 +1,6 @@
 // The speaker. The program renders its tones itself (the same tone stream as the window); the
 // page only plays the samples at the audio frames they are stamped with.
-import { showMessage } from './cover.js';
+import { showMessage, showNotice } from './cover.js';
 import { text } from './language.js';
 import { program, state } from './state.js';
 import { storedSound } from './volume.js';
@@ -172,6 +172,9 @@ export function setUpAudio() {
     playBlock = (startFrame, samples) => queue.add(startFrame, samples);
   };
   if (!audioContext.audioWorklet) {
+    // Browsers give the worklet only to secure pages (https, localhost): a phone on the local
+    // network's http:// gets the older, deprecated way, and the page says so.
+    if (!window.isSecureContext) showNotice(text('oldAudio'));
     useScriptProcessor();
     return;
   }
