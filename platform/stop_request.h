@@ -11,3 +11,8 @@ void requestStop(int signalNumber) noexcept;
 int stopRequest() noexcept;
 // Forgets a request, for a new run in the same process.
 void clearStopRequest() noexcept;
+
+// Whether a stop signal ends the program at once rather than asking (set while a
+// StopEndsProgram of platform/stop_signals.h lives); as safe as the request itself.
+void setStopEndsProgram(bool endsProgram) noexcept;
+bool stopEndsProgram() noexcept;

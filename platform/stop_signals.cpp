@@ -11,11 +11,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
-// Set while a StopEndsProgram lives.
-volatile std::sig_atomic_t stopEndsProgram = 0;
-
 extern "C" void onStopSignal(int signalNumber) {
-    if (stopEndsProgram != 0) ::_exit(exitStatusOfSignal(signalNumber));
+    if (stopEndsProgram()) ::_exit(exitStatusOfSignal(signalNumber));
     requestStop(signalNumber);
 }
 
@@ -41,14 +38,6 @@ StopSignals::~StopSignals() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], &previous_->actions[i], nullptr);
     }
-}
-
-StopEndsProgram::StopEndsProgram() {
-    stopEndsProgram = 1;
-}
-
-StopEndsProgram::~StopEndsProgram() {
-    stopEndsProgram = 0;
 }
 
 const StopExitCodes& stopExitCodes() {

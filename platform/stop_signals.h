@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/stop_request.h"
+
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop (see
 // platform/stop_request.h) instead of killing the program, so a run ended by Ctrl+C, Ctrl+\,
 // `kill` or a closed terminal writes its outputs as closing the window does; SIGPIPE is
@@ -27,10 +29,10 @@ class StopSignals {
 // for a window manager to map the window, and some never do) and never looks at a request.
 class StopEndsProgram {
   public:
-    StopEndsProgram();
+    StopEndsProgram() { setStopEndsProgram(true); }
     StopEndsProgram(const StopEndsProgram&) = delete;
     StopEndsProgram& operator=(const StopEndsProgram&) = delete;
-    ~StopEndsProgram();
+    ~StopEndsProgram() { setStopEndsProgram(false); }
 };
 
 // The exit status of a run that `signalNumber` ended: 128 + the number, as a shell reports a

@@ -16,9 +16,6 @@ constexpr int kTerminate = 15;  // SIGTERM: the user logs off or Windows shuts d
 HANDLE runEnded = nullptr;
 constexpr DWORD kLongestWaitMs = 10000;
 
-// Set while a StopEndsProgram lives: the event ends the program at once.
-volatile LONG stopEndsProgram = 0;
-
 // The signal that stands for a console event, or 0.
 int signalOfEvent(DWORD event) {
     switch (event) {
@@ -38,7 +35,7 @@ int signalOfEvent(DWORD event) {
 BOOL WINAPI onConsoleEvent(DWORD event) {
     const int signalNumber = signalOfEvent(event);
     if (signalNumber == 0) return FALSE;
-    if (InterlockedCompareExchange(&stopEndsProgram, 0, 0) != 0) {
+    if (stopEndsProgram()) {
         TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitStatusOfSignal(signalNumber)));
     }
     requestStop(signalNumber);
@@ -64,14 +61,6 @@ StopSignals::~StopSignals() {
     // The run lives inside this object's life, so its outputs are written by now: a waiting
     // close handler may let Windows end the program.
     if (runEnded != nullptr) SetEvent(runEnded);
-}
-
-StopEndsProgram::StopEndsProgram() {
-    InterlockedExchange(&stopEndsProgram, 1);
-}
-
-StopEndsProgram::~StopEndsProgram() {
-    InterlockedExchange(&stopEndsProgram, 0);
 }
 
 const StopExitCodes& stopExitCodes() {

@@ -33,3 +33,6 @@ std::optional<int> parseNumber(std::string_view text, int low, int high);
 // kMostQuotedCharacters ends there with "…".
 inline constexpr std::size_t kMostQuotedCharacters = 60;
 std::string quoted(std::string_view text);
+
+// Appends the code point `c` to `out` in UTF-8 (one to four bytes).
+void appendUtf8(std::string& out, char32_t c);

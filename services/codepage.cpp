@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/text_values.h"
+
 namespace {
 
 // Code page 437 as the PC's character generator draws it: 0-31 and 127 are pictures, not
@@ -75,24 +77,6 @@ constexpr std::array<CodePointEntry, kReverseSize> makeReverse() {
 }
 
 constexpr std::array<CodePointEntry, kReverseSize> kUnicodeToCp437 = makeReverse();
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 

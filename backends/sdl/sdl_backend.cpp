@@ -153,9 +153,6 @@ class SdlBackend final : public Backend {
     WindowSaves saves_;
     std::string programName_;
     RewindView rewind_;
-    Framebuffer countdownBase_{};  // the picture play goes on from, under the countdown
-    int countdownBaseBackground_ = 0;
-    int countdownShown_ = 0;
     bool endWait_ = false;  // a load or rewind ends the program's wait at once
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
@@ -440,32 +437,25 @@ bool SdlBackend::holdForRewind(KeyQueue& keys) {
             }
             break;
         case RewindView::Phase::Resuming:
-            // The replay to the picture is done: this is the program's first wait after it.
-            countdownBase_ = latest_;
-            countdownBaseBackground_ = latestBackground_;
-            countdownShown_ = 0;
-            rewind_.startCountdown(wall);
-            break;
         case RewindView::Phase::Counting:
+            if (const auto change = rewind_.countdownChange(latest_, latestBackground_, wall)) {
+                latest_ = change->picture;
+                latestBackground_ = change->background;
+                framePending_ = true;
+                if (change->number > 0) {
+                    controls().showMessage("on in " + std::to_string(change->number), wall);
+                }
+            }
+            if (!rewind_.holding()) {
+                // Play goes on from the picture shown, its clock where it stood.
+                controls().showMessage("", wall);
+                controls().holdClock(false, wall);
+                speaker_.pause(controls().paused());
+                return false;
+            }
+            break;
         case RewindView::Phase::Off:
             break;
-    }
-    if (rewind_.phase() == RewindView::Phase::Counting) {
-        const int number = rewind_.countdown(wall);
-        if (number != countdownShown_) {
-            countdownShown_ = number;
-            latest_ = number > 0 ? withCountdown(countdownBase_, number) : countdownBase_;
-            latestBackground_ = countdownBaseBackground_;
-            framePending_ = true;
-            if (number > 0) controls().showMessage("on in " + std::to_string(number), wall);
-        }
-        if (!rewind_.holding()) {
-            // Play goes on from the picture shown, its clock where it stood.
-            controls().showMessage("", wall);
-            controls().holdClock(false, wall);
-            speaker_.pause(controls().paused());
-            return false;
-        }
     }
     if (framePending_ && havePicture_) picture_->draw(latest_, latestBackground_);
     framePending_ = false;

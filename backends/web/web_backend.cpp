@@ -272,9 +272,6 @@ class WebBackend final : public Backend {
     Framebuffer latest_{};
     int latestBackground_ = 0;
     RewindView rewind_;
-    Framebuffer countdownBase_{};
-    int countdownBaseBackground_ = 0;
-    int countdownShown_ = 0;
     bool endWait_ = false;  // a load or a rewind's end ends the program's wait at once
 };
 
@@ -521,31 +518,23 @@ bool WebBackend::holdForRewind() {
             }
             break;
         case RewindView::Phase::Resuming:
-            // The replay to the picture is done: this is the program's first wait after it.
-            countdownBase_ = latest_;
-            countdownBaseBackground_ = latestBackground_;
-            countdownShown_ = 0;
-            rewind_.startCountdown(wall);
-            break;
         case RewindView::Phase::Counting:
+            if (const auto change = rewind_.countdownChange(latest_, latestBackground_, wall)) {
+                showPicture(change->picture, change->background);
+                if (change->number > 0) {
+                    pageSavesSay("countdown", std::to_string(change->number).c_str());
+                }
+            }
+            if (!rewind_.holding()) {
+                // Play goes on from the picture shown, its clock where it stood.
+                pageSavesSay("", "");
+                input_.controls().holdClock(false, wall);
+                pageHoldSound(input_.controls().paused() ? 1 : 0);
+                return false;
+            }
+            break;
         case RewindView::Phase::Off:
             break;
-    }
-    if (rewind_.phase() == RewindView::Phase::Counting) {
-        const int number = rewind_.countdown(wall);
-        if (number != countdownShown_) {
-            countdownShown_ = number;
-            showPicture(number > 0 ? withCountdown(countdownBase_, number) : countdownBase_,
-                        countdownBaseBackground_);
-            if (number > 0) pageSavesSay("countdown", std::to_string(number).c_str());
-        }
-        if (!rewind_.holding()) {
-            // Play goes on from the picture shown, its clock where it stood.
-            pageSavesSay("", "");
-            input_.controls().holdClock(false, wall);
-            pageHoldSound(input_.controls().paused() ? 1 : 0);
-            return false;
-        }
     }
     sleepSeconds(std::max(
         0.0, std::min(rewind_.nextChangeSeconds(), wall + kHeldWakeSeconds) - wallSeconds()));

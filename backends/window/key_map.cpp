@@ -64,26 +64,6 @@ char32_t smallLetterOf(char32_t c) {
     return c;
 }
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // One UTF-8 character, if `text` is exactly one.
 std::optional<char32_t> oneCharacter(std::string_view text) {
     std::size_t pos = 0;
@@ -104,7 +84,9 @@ std::optional<std::string> windowKeyName(std::string_view name) {
     const std::optional<char32_t> codePoint = oneCharacter(name);
     if (!codePoint || *codePoint <= 0x20 || *codePoint == 0x7F) return std::nullopt;
     if (name.size() == 1) return std::string(1, asciiUpper(name[0]));
-    return utf8Of(smallLetterOf(*codePoint));
+    std::string small;
+    appendUtf8(small, smallLetterOf(*codePoint));
+    return small;
 }
 
 std::optional<std::string> gameKeyText(std::string_view name) {

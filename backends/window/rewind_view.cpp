@@ -57,6 +57,23 @@ double RewindView::nextChangeSeconds() const {
     }
 }
 
+std::optional<RewindView::CountdownPicture> RewindView::countdownChange(const Framebuffer& shown,
+                                                                        int background,
+                                                                        double wallSeconds) {
+    if (phase_ == Phase::Resuming) {
+        countdownBase_ = shown;
+        countdownBaseBackground_ = background;
+        countdownShown_ = 0;
+        startCountdown(wallSeconds);
+    }
+    if (phase_ != Phase::Counting) return std::nullopt;
+    const int number = countdown(wallSeconds);
+    if (number == countdownShown_) return std::nullopt;
+    countdownShown_ = number;
+    return CountdownPicture{number > 0 ? withCountdown(countdownBase_, number) : countdownBase_,
+                            countdownBaseBackground_, number};
+}
+
 Framebuffer withCountdown(const Framebuffer& picture, int number) {
     Framebuffer shown = picture;
     const GlyphRows& glyph = glyphFor(static_cast<std::uint8_t>('0' + std::clamp(number, 0, 9)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "services/framebuffer.h"
 
 // How the window shows a rewind: while the rewind key is held, a picture further back every
@@ -24,18 +26,35 @@ class RewindView {
     // True when the next step back is due; it is then counted as taken.
     bool stepDue(double wallSeconds);
     void letGo() { phase_ = Phase::Resuming; }
-    void startCountdown(double wallSeconds);
-    // The number the countdown shows now (3, 2, 1); 0 once it is over, and the phase Off.
-    int countdown(double wallSeconds);
     // When the picture next changes (a step, the countdown's next number); a huge value when
     // nothing is timed.
     double nextChangeSeconds() const;
 
+    // What the window shows while resuming or counting, when it changes.
+    struct CountdownPicture {
+        Framebuffer picture;  // the one play goes on from, with the number on it while counting
+        int background = 0;
+        int number = 0;  // 3, 2, 1; 0 once the countdown is over
+    };
+    // At each of the window's waits while resuming or counting. The first (the replay to the
+    // picture is done: this is the program's first wait after it) starts the countdown on
+    // `shown`, the picture on the screen then; from there on, the picture to show whenever the
+    // number changes. Once it is over, holding() is false and play goes on.
+    std::optional<CountdownPicture> countdownChange(const Framebuffer& shown, int background,
+                                                    double wallSeconds);
+
   private:
+    void startCountdown(double wallSeconds);
+    // The number the countdown shows now (3, 2, 1); 0 once it is over, and the phase Off.
+    int countdown(double wallSeconds);
+
     Phase phase_ = Phase::Off;
     double nextStepSeconds_ = 0.0;
     double countdownStartSeconds_ = 0.0;
     int shownNumber_ = kCountdownFrom;
+    Framebuffer countdownBase_{};  // the picture play goes on from, under the countdown
+    int countdownBaseBackground_ = 0;
+    int countdownShown_ = 0;
 };
 
 // `picture` with the countdown's `number` drawn large in its middle, on a black square with a

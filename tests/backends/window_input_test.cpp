@@ -106,6 +106,9 @@ struct Step {
     std::optional<bool> paused = std::nullopt;
 };
 
+// The windows a case's keys reach. The page's script (web/page/keys.js) keeps F11, Alt+Enter
+// and F12 for the browser, so its program never gets them (tests/browser/layout_test.mjs plays
+// F11 and Alt+Enter there): such a case is played through the SDL window alone.
 enum class Windows { Both, SdlOnly };
 
 struct Case {
@@ -491,9 +494,6 @@ class WindowInputTest : public testing::TestWithParam<std::tuple<Case, Window>> 
 
 TEST_P(WindowInputTest, ThePlayerGetsWhatTheKeysMean) {
     const auto& [c, window] = GetParam();
-    if (c.windows == Windows::SdlOnly && window != Window::Sdl) {
-        GTEST_SKIP() << "not a key of this window";
-    }
     Player player(window, optionsOf(c.keyMap, c.ownRepeat, c.language, c.walkToggle));
     for (const Step& step : c.steps) {
         SCOPED_TRACE(testing::Message() << "at " << step.seconds << " s, " << step.key);
@@ -517,9 +517,17 @@ std::string caseName(const testing::TestParamInfo<std::tuple<Case, Window>>& inf
     return name + (std::get<1>(info.param) == Window::Sdl ? "_sdl" : "_page");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowInputTest,
-                         testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values(Window::Sdl, Window::Page)),
+// Each case with each window its keys reach.
+std::vector<std::tuple<Case, Window>> casesInTheirWindows() {
+    std::vector<std::tuple<Case, Window>> played;
+    for (const Case& c : kCases) {
+        played.emplace_back(c, Window::Sdl);
+        if (c.windows == Windows::Both) played.emplace_back(c, Window::Page);
+    }
+    return played;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowInputTest, testing::ValuesIn(casesInTheirWindows()),
                          caseName);
 
 // Pause holds the program's clock; the wall clock runs on.
