@@ -45,6 +45,10 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
         if (line.fullscreen) return "--fullscreen needs a window (not --headless)";
         if (line.mute) return "--mute needs a window (not --headless)";
         if (line.walkToggle) return "--walk needs a window (not --headless)";
+        if (line.showCaptions) {
+            return "--show-captions needs a window (not --headless); --captions FILE.vtt writes "
+                   "the captions";
+        }
     }
     return {};
 }
@@ -75,6 +79,13 @@ constexpr std::array kOptions{
                "`toggle`: a tap of a walking key (or the pad's, or a touch) keeps it repeating "
                "at the keyboard's pace until any other key; `hold`, the default: walking "
                "lasts while the key is held"},
+    OptionHelp{"--show-captions", "", OptionPlace::Window,
+               "what the sounds mean, in a strip below the picture\n"
+               "(headless: --captions FILE.vtt)",
+               "a strip below the picture names what each sound means (\"[Donner]\") and what "
+               "the picture shows by colour alone, the newest at the bottom, each for a few "
+               "seconds; the picture itself, its screenshots and recordings stay as they are "
+               "(headless, `--captions` writes the captions)"},
     OptionHelp{"--language", "de|en", OptionPlace::Both,
                "German (the default) or English on the screens",
                "German (`de`, the default) or English (`en`) on the screens; a recording plays "
@@ -213,6 +224,7 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string_view>& args) 
                      : option == "--fullscreen"                ? &line.fullscreen
                      : option == "--mute"                      ? &line.mute
                      : option == "--speech"                    ? &line.speech
+                     : option == "--show-captions"             ? &line.showCaptions
                      : option == "--no-settings"               ? &line.noSettings
                                                                : nullptr;
         // Options that take a file or directory name.
@@ -391,9 +403,10 @@ std::string helpText(const ProgramInfo& program) {
             "There, [keyboard] sets how held keys repeat (repeat = pc, the old PC's 500 ms\n"
             "then 10.9 a second, or host; delay_ms, rate_hz), [keys] gives keys of\n"
             "your own, one per line: Right = p types p with the right arrow key, and\n"
-            "[access] speech = on reads the texts aloud, flashes = reduced holds back\n"
-            "pictures that would flash, walk = toggle walks on after a tap, speed = 50\n"
-            "plays at half speed (--speech, --flashes, --walk and --speed decide for one run).\n"
+            "[access] speech = on reads the texts aloud, captions = on names the sounds\n"
+            "below the picture, flashes = reduced holds back pictures that would flash,\n"
+            "walk = toggle walks on after a tap, speed = 50 plays at half speed (--speech,\n"
+            "--show-captions, --flashes, --walk and --speed decide for one run).\n"
             "[game] language = en plays in English in the window (--language decides\n"
             "for one run; a recording plays in the language it was made in).\n";
     if (program.saves) {

@@ -37,6 +37,7 @@ struct CommandLine {
     bool noSettings = false;                    // --no-settings: the settings file is left alone
     std::optional<Language> language;    // --language de|en; none: the settings', else German
     bool speech = false;                 // --speech: the texts shown read aloud
+    bool showCaptions = false;           // --show-captions: the sounds' captions in the window
     std::optional<bool> walkToggle;      // --walk toggle|hold (window)
     std::optional<int> speedPercent;     // --speed N, 50 to 100 (window)
     std::optional<bool> reducedFlashes;  // --flashes reduced|full; none: the settings'

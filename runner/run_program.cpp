@@ -189,6 +189,7 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
         repeat.delayMs = repeat.delayMs * 100 / window.speedPercent;
         repeat.rateHz = repeat.rateHz * window.speedPercent / 100.0;
     }
+    window.showCaptions = options.showCaptions || access.captions;
     if (options.walkToggle.value_or(access.walkToggle)) {
         window.keyboard.repeat.toggleKeys.assign(info.walkKeys.begin(), info.walkKeys.end());
     }
@@ -292,7 +293,7 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
     running = &console;
     // Texts and sounds in words, only when something asks for them.
     std::optional<Narration> narration;
-    if (options.captionsPath || speaking) {
+    if (options.captionsPath || speaking || window.showCaptions) {
         narration.emplace();
         console.setNarration(&*narration);
     }
@@ -302,7 +303,10 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
             !problem.empty()) {
             messages.say("speech: " + problem);
         }
-        narration->onCue = [&speech, &messages](const Cue& cue) {
+    }
+    if (speaking || window.showCaptions) {
+        narration->onCue = [&speech, &messages, &backend, &window](const Cue& cue) {
+            if (window.showCaptions) backend->narrate(cue);
             if (cue.kind != CueKind::Speech || !speech.isOpen()) return;
             // A new screen or line cuts off the last; a typed character is said after it.
             const bool interrupt = cue.text.size() > 4;

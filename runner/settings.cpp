@@ -230,11 +230,12 @@ std::string readGameKey(std::string_view name, std::string_view value, SettingsR
     return unknownName(name, "game");
 }
 
-// [access]: speech = on | off, flashes = reduced | full, walk = toggle | hold, speed = 50..100.
+// [access]: speech = on | off, captions = on | off, flashes = reduced | full, walk = toggle |
+// hold, speed = 50..100.
 std::string readAccessKey(std::string_view name, std::string_view value, SettingsRead& read) {
-    if (name == "speech") {
+    if (name == "speech" || name == "captions") {
         if (value != "on" && value != "off") return needs(name, "on or off", value);
-        read.access.speech = value == "on";
+        (name == "speech" ? read.access.speech : read.access.captions) = value == "on";
         return {};
     }
     if (name == "flashes") {

@@ -22,9 +22,10 @@
 // a line that could not be used). Nothing is written but what the user changes.
 
 // [access]: what makes the game playable by more people, all off unless the file says so;
-// the command line's --speech and --flashes decide for one run.
+// the command line's --speech, --show-captions, --flashes, --walk and --speed decide for one run.
 struct AccessSettings {
     bool speech = false;          // speech = on: the texts shown are read aloud
+    bool captions = false;        // captions = on: what the sounds mean, below the picture
     bool reducedFlashes = false;  // flashes = reduced: pictures that would flash are held back
     bool walkToggle = false;      // walk = toggle: a tap of a walking key walks on
     int speedPercent = 100;       // speed = N: the game at N percent, 50 to 100

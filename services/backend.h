@@ -6,6 +6,8 @@
 #include "services/key_context.h"
 #include "services/key_queue.h"
 
+struct Cue;
+
 // What the console needs of a platform: a clock, one blocking wait, a picture and a speaker.
 // Every blocking operation of the console ends in waitUntil, and nowhere else, so a backend
 // that must hand control back to its host (a browser, say) can do so there.
@@ -39,6 +41,10 @@ class Backend {
     // Sounds `frequencyHz` from `startSeconds` for `durationSeconds` (0 Hz: silence).
     // Calls come in time order; a tone that starts where the previous one ended joins it.
     virtual void queueTone(double frequencyHz, double startSeconds, double durationSeconds) = 0;
+
+    // A cue of the run's narration (services/narration.h) as it begins, given only to a window
+    // that shows captions beside its picture; a backend without needs nothing of it.
+    virtual void narrate(const Cue& /*cue*/) {}
 
     // Drops the tones queued and not yet sounded: the run starts again (a save is loaded).
     virtual void cancelTones() {}

@@ -84,6 +84,10 @@ struct WindowOptions {
     // How fast the program's clock runs against the wall clock, 50 to 100 percent: slower, its
     // tones are longer (not lower), its passes and pauses too.
     int speedPercent = 100;
+    // Captions of what the sounds mean and of what the picture shows by colour alone, in a
+    // strip of their own beside the picture, never in it; the runner gives them to the window
+    // as they begin (Backend::narrate).
+    bool showCaptions = false;
     // The language the program speaks, and so the answers its prompts take ("y" in English).
     Language language = Language::German;
     // Called when the user has changed `what` (by a window key, or by resizing the window).

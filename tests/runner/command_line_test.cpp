@@ -62,9 +62,10 @@ TEST(CommandLine, LanguageIsGermanOrEnglishWithOrWithoutAWindow) {
 TEST(CommandLine, WindowRunTakesAllItsValues) {
     const Result<CommandLine> parsed =
         parse({"--scale", "8", "--fullscreen", "--mute", "--no-settings", "--record", "r.txt",
-               "--trace", "t.txt"});
+               "--trace", "t.txt", "--show-captions"});
     ASSERT_TRUE(parsed) << parsed.failure().message;
     EXPECT_EQ(parsed->scale, 8);
+    EXPECT_TRUE(parsed->showCaptions);
     EXPECT_TRUE(parsed->fullscreen);
     EXPECT_TRUE(parsed->mute);
     EXPECT_TRUE(parsed->noSettings);
@@ -258,6 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--headless", "--scale", "2"}, "--scale needs a window (not --headless)"},
         BadCase{{"--mute", "--headless"}, "--mute needs a window (not --headless)"},
         BadCase{{"--fullscreen", "--headless"}, "--fullscreen needs a window (not --headless)"},
+        BadCase{{"--headless", "--show-captions"},
+                "--show-captions needs a window (not --headless); --captions FILE.vtt writes the "
+                "captions"},
+        BadCase{{"--show-captions=on"}, "--show-captions takes no value"},
         BadCase{{"--headless", "--keys", "x", "--play", "p"},
                 "--keys and --play exclude each other"},
         BadCase{{"--record", "r", "--play", "p"}, "--record and --play exclude each other"},

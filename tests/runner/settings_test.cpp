@@ -141,9 +141,12 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
     const SettingsRead none = parseSettings("");
     EXPECT_FALSE(none.access.speech);
     EXPECT_FALSE(none.access.reducedFlashes);
-    const SettingsRead on =
-        parseSettings("[access]\nspeech = on\nflashes = reduced\nwalk = toggle\nspeed = 50\n");
+    const SettingsRead on = parseSettings(
+        "[access]\nspeech = on\nflashes = reduced\nwalk = toggle\nspeed = 50\n"
+        "captions = on\n");
     EXPECT_TRUE(on.access.walkToggle);
+    EXPECT_TRUE(on.access.captions);
+    EXPECT_FALSE(none.access.captions);
     EXPECT_EQ(on.access.speedPercent, 50);
     EXPECT_EQ(none.access.speedPercent, 100);
     EXPECT_TRUE(on.access.speech);
@@ -158,6 +161,7 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
     };
     const std::vector<BadLine> bad = {
         {"[access]\nspeech = yes\n", "line 2: \"speech\" needs on or off, not \"yes\""},
+        {"[access]\ncaptions = 1\n", "line 2: \"captions\" needs on or off, not \"1\""},
         {"[access]\nflashes = none\n", "line 2: \"flashes\" needs reduced or full, not \"none\""},
         {"[access]\nvolume = 3\n", "line 2: unknown name \"volume\" in [access]"},
         {"[access]\nwalk = on\n", "line 2: \"walk\" needs toggle or hold, not \"on\""},
@@ -168,6 +172,7 @@ TEST(SettingsFile, TheAccessSectionTurnsItsHelpsOn) {
         const SettingsRead read = parseSettings(line.text);
         EXPECT_EQ(read.problems, std::vector<std::string>{line.error});
         EXPECT_FALSE(read.access.speech);
+        EXPECT_FALSE(read.access.captions);
         EXPECT_FALSE(read.access.reducedFlashes);
     }
 }
