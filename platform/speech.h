@@ -7,7 +7,8 @@
 // its SSIP over its socket (SPEECHD_ADDRESS, "unix_socket:PATH" or "inet_socket:HOST:PORT",
 // else $XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock, started with `speech-dispatcher
 // --spawn` if it is not running). Nothing of it is loaded or linked: without the service the
-// programs run as ever. On Windows the twin speaks through SAPI.
+// programs run as ever. On Windows the twin speaks through SAPI; in the page, through the
+// browser (speech_web.cpp).
 class Speech {
   public:
     Speech() = default;

@@ -17,6 +17,7 @@
 #include "backends/window/rewind_view.h"
 #include "backends/window/saves_folder.h"
 #include "backends/window/window_backend.h"
+#include "services/narration.h"
 #include "services/tone_stream.h"
 
 namespace {
@@ -89,6 +90,9 @@ EM_JS(void, pageCopyTaken, (char* name, int nameSize, char* text),
 // `detail` the save's name, a reason or the countdown's number.
 EM_JS(void, pageSavesSay, (const char* what, const char* detail),
       { morvaxPage.savesSay(UTF8ToString(what), UTF8ToString(detail)); });
+// Shows a caption (what a sound means, what the picture shows by colour alone) in the page's
+// strip below the picture, for a few seconds.
+EM_JS(void, pageCaption, (const char* text), { morvaxPage.caption(UTF8ToString(text)); });
 // Rewinding holds the speaker as a pause does, without the pause's banner.
 EM_JS(void, pageHoldSound, (int held), { morvaxPage.holdSound(held !== 0); });
 // Hands control back to the page for `ms` milliseconds, or until the next key or tap.
@@ -194,6 +198,10 @@ class WebBackend final : public Backend {
     void present(const Framebuffer& screen, int background) override;
     void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
+    // The texts are the page's speech's (platform/speech_web.cpp); the captions go to its strip.
+    void narrate(const Cue& cue) override {
+        if (cue.kind != CueKind::Speech) pageCaption(cue.text.c_str());
+    }
 
     // The keys played so far as a recording; the text lives until the next call.
     const std::string& recordingSoFar() {

@@ -98,6 +98,9 @@ const kTexts = {
     beforeLoadName: 'vor dem Laden',
     lesenEnd: 'Eine beliebige Taste beendet den Hinweis.',
     lesenEndTouch: 'Ein Tippen beendet den Hinweis.',
+    noSpeech: 'Dieser Browser kann nicht vorlesen: die Texte gehen nur an einen Bildschirmleser.',
+    noVoice: 'Dieser Browser hat keine deutsche Stimme: die Texte gehen nur an einen Bildschirmleser.',
+    speechRefused: 'Der Browser liest erst nach einem Tippen oder einer Taste vor.',
     noSoundYet: 'Kein Ton – ein Tippen oder eine Taste schaltet ihn ein',
     noSound: 'Dieser Browser kann keinen Ton abspielen: das Spiel läuft ohne Ton.',
     oldAudio: 'Ohne sichere Verbindung (https oder localhost) spielt der Browser den Ton auf ' +
@@ -210,6 +213,9 @@ const kTexts = {
     beforeLoadName: 'before a load',
     lesenEnd: 'Any key ends the notice.',
     lesenEndTouch: 'A tap ends the notice.',
+    noSpeech: 'This browser cannot read aloud: the texts go to a screen reader only.',
+    noVoice: 'This browser has no English voice: the texts go to a screen reader only.',
+    speechRefused: 'The browser reads aloud only after a tap or a key.',
     noSoundYet: 'No sound – a tap or a key turns it on',
     noSound: 'This browser cannot play sound: the game runs silent.',
     oldAudio: 'Without a secure connection (https or localhost) the browser plays the sound ' +
@@ -263,6 +269,12 @@ export function pageLanguage() {
 // The page's text `name` in its language; a function's text with `values` filled in.
 export function text(name, ...values) {
   const entry = kTexts[current][name];
+  return typeof entry === 'function' ? entry(...values) : entry;
+}
+
+// The text `name` in `language` ('de', 'en'), which may be the game's rather than the page's.
+export function textIn(language, name, ...values) {
+  const entry = kTexts[language === 'en' ? 'en' : 'de'][name];
   return typeof entry === 'function' ? entry(...values) : entry;
 }
 

@@ -2,6 +2,8 @@
 // loads the program, starts it on the player's first input, hands it its keys, draws its
 // pictures, plays its samples and says when it ended. The program reaches all of it through
 // `morvaxPage` (program.js). A page opened as a file never gets here: unserved.js says why.
+import { accessArguments, kAccessParameters } from './access.js';
+import { setUpCaptions } from './captions.js';
 import { fail, showCoverName, showMessage, showNotice, showStatus } from './cover.js';
 import { enableScreenshot, setUpControls } from './controls.js';
 import { kAction, pushEvent } from './events.js';
@@ -22,7 +24,8 @@ import { storageRefused } from './storage.js';
 import { setUpTouch } from './touch.js';
 import { restoreSound, setUpVolume, showSoundAgain } from './volume.js';
 
-const kKnownParameters = ['play', 'continue', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang'];
+const kKnownParameters = ['play', 'continue', 'mute', 'trace', 'fast', 'autostart', 'keys', 'lang',
+                          ...kAccessParameters];
 
 // A switch of the URL (?mute, ?autostart, ?fast): on when named without a value, or with one
 // that does not say no ("?mute=0" and "?autostart=no" are off).
@@ -91,7 +94,7 @@ function startWith(args) {
       document.body.classList.add('running');
       sayWhetherSoundIsOff();
       // The language as the page has it when the program starts.
-      window.Module.callMain([...args, ...languageArguments()]);
+      window.Module.callMain([...args, ...languageArguments(), ...accessArguments()]);
       savesProgramStarted();
     });
   };
@@ -186,6 +189,7 @@ setUpLanguage(() => state.started, () => {
 });
 showCoverName();
 setUpPicture();
+setUpCaptions();
 setUpKeys();
 setUpTouch();
 setUpPads();

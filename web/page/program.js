@@ -1,4 +1,5 @@
 // The page as the program sees it: `morvaxPage`, which backends/web/web_backend.cpp calls.
+import { clearCaptions, showCaption } from './captions.js';
 import { showNotice } from './cover.js';
 import { enableScreenshot, offerFile, offerRecording } from './controls.js';
 import { sleepUntilEvent, takeEvent } from './events.js';
@@ -8,6 +9,7 @@ import { audioFrame, audioRate, holdSound, playSamples, releaseHold, soundComing
          suspendIdleAudio } from './sound.js';
 import { kHeight, kWidth, program, state } from './state.js';
 import { copyTaken, hasSave, keepSave, savesSay, takeSave } from './saves.js';
+import { endSpeech, openSpeech, speak } from './speech.js';
 import { showSound, storedSound } from './volume.js';
 
 const stage = document.getElementById('stage');
@@ -32,6 +34,8 @@ function ended() {
   releaseHold();
   pauseBanner.hidden = true;
   enableScreenshot(false);
+  endSpeech();
+  clearCaptions();
   document.body.classList.remove('running');
   blackPicture();
   endBox.hidden = false;
@@ -69,4 +73,7 @@ export const morvaxPage = {
   copyTaken,
   savesSay,
   holdSound,
+  openSpeech,
+  speak,
+  caption: showCaption,
 };

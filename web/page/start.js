@@ -2,6 +2,7 @@
 // also lets the browser start the sound and is not passed on; ?play and ?autostart start it
 // as soon as it is loaded.
 import { startAudio } from './sound.js';
+import { wakeSpeech } from './speech.js';
 import { state } from './state.js';
 
 export function requestStart() {
@@ -9,6 +10,7 @@ export function requestStart() {
   state.startWanted = true;
   performance.mark('morvax-start');
   startAudio();
+  wakeSpeech();
   if (state.startProgram) state.startProgram();
 }
 
