@@ -334,7 +334,7 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         if (pumpPending_ || now >= nextPumpSeconds_) {
             pumpPending_ = false;
             nextPumpSeconds_ = now + pumpIntervalSeconds();
-            SDL_PumpEvents();
+            pumpSystemEvents();
             if (x11ConnectionLost() || x11WindowDestroyed()) {
                 failure_ = x11ConnectionLost() ? "lost the connection to the display"
                                                : "the window was destroyed";
