@@ -56,9 +56,9 @@ std::string combinationError(const CommandLine& line, bool settleGiven) {
 constexpr std::array kOptions{
     OptionHelp{"--scale", "N", OptionPlace::Window,
                "window size 640*N x 480*N (1-8; default: as large as fits)",
-               "initial window size 640·N × 480·N, N from 1 to 8 (default: the largest that "
-               "fits; a size larger than the screen, and any N above 8, is fitted to it, with a "
-               "warning)"},
+               "initial window size 640·N × 480·N (528·N high with the caption strip), N from 1 "
+               "to 8 (default: the largest that fits; a size larger than the screen, and any N "
+               "above 8, is fitted to it, with a warning)"},
     OptionHelp{"--fullscreen", "", OptionPlace::Window, "start in fullscreen",
                "start in fullscreen"},
     OptionHelp{"--mute", "", OptionPlace::Window, "start without sound (timing unchanged)",

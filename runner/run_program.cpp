@@ -304,6 +304,9 @@ int runProgram(int argc, char** argv, const ProgramInfo& info, const Program& pr
             messages.say("speech: " + problem);
         }
     }
+    if (window.showCaptions) {
+        narration->onCueLonger = [&backend](const Cue& cue) { backend->narrateLonger(cue); };
+    }
     if (speaking || window.showCaptions) {
         narration->onCue = [&speech, &messages, &backend, &window](const Cue& cue) {
             if (window.showCaptions) backend->narrate(cue);

@@ -45,6 +45,8 @@ class Backend {
     // A cue of the run's narration (services/narration.h) as it begins, given only to a window
     // that shows captions beside its picture; a backend without needs nothing of it.
     virtual void narrate(const Cue& /*cue*/) {}
+    // A sound's cue given before, again as its run of sounds lasts longer (its end moved on).
+    virtual void narrateLonger(const Cue& /*cue*/) {}
 
     // Drops the tones queued and not yet sounded: the run starts again (a save is loaded).
     virtual void cancelTones() {}

@@ -174,7 +174,9 @@ void Narration::soundBegins(std::string_view caption, double startSeconds) {
 void Narration::soundEnds(double endSeconds) {
     if (!soundRunOpen_ || soundRunCue_ >= cues_.size()) return;
     Cue& cue = cues_[soundRunCue_];
-    cue.endSeconds = std::max(cue.endSeconds, endSeconds);
+    if (endSeconds <= cue.endSeconds) return;
+    cue.endSeconds = endSeconds;
+    if (onCueLonger && !quiet_) onCueLonger(cue);
 }
 
 void Narration::picture(std::string_view caption, double nowSeconds) {

@@ -37,6 +37,8 @@ class Narration {
     // Live: each speech, picture caption or sound caption as it begins (a sound's end is not
     // known yet then).
     std::function<void(const Cue&)> onCue;
+    // Live too: a sound's cue again each time its run of sounds lasts longer (its end moved on).
+    std::function<void(const Cue&)> onCueLonger;
 
     // --- Fed by the console ---------------------------------------------------------------
     // CP437 `codes` printed from cell (row, col) on (clipped at column 80).

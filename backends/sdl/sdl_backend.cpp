@@ -35,6 +35,7 @@
 #include "backends/sdl/window_keys.h"
 #include "backends/sdl/window_picture.h"
 #include "backends/sdl/window_size.h"
+#include "backends/window/caption_strip.h"
 #include "backends/window/rewind_view.h"
 #include "backends/window/saves_folder.h"
 #include "backends/window/window_controls.h"
@@ -94,7 +95,10 @@ std::string visibleVideoDrivers() {
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const WindowOptions& options)
-        : input_(options), saves_(options.saves), programName_(options.programName) {}
+        : input_(options),
+          saves_(options.saves),
+          programName_(options.programName),
+          showCaptions_(options.showCaptions) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -114,6 +118,8 @@ class SdlBackend final : public Backend {
     std::string failure() const override { return failure_; }
     bool deviceStuck() const override { return speaker_.stuck(); }
     void cancelTones() override { speaker_.clear(); }
+    void narrate(const Cue& cue) override;
+    void narrateLonger(const Cue& cue) override { narrate(cue); }
     bool respondDuringReplay() override;
 
     SdlFrameStats frameStats() const {
@@ -143,6 +149,8 @@ class SdlBackend final : public Backend {
     void applyPause();
     void showTitle();
     void checkWindowSize();
+    // The strip's lines changed: drawn with the next picture.
+    void captionsChanged();
     double wallSeconds() const;
     void close();
 
@@ -153,6 +161,8 @@ class SdlBackend final : public Backend {
     WindowSaves saves_;
     std::string programName_;
     RewindView rewind_;
+    bool showCaptions_ = false;
+    CaptionStrip captions_;
     bool endWait_ = false;  // a load or rewind ends the program's wait at once
     WindowFullscreen fullscreen_;
     bool sdlStarted_ = false;
@@ -248,7 +258,7 @@ bool SdlBackend::start(const WindowOptions& options, std::string& error) {
     // A black window until the program draws.
     SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_);
-    picture_.emplace(window_);
+    picture_.emplace(window_, showCaptions_);
     return true;
 }
 
@@ -260,32 +270,34 @@ WindowSize SdlBackend::initialSize(const WindowOptions& options) const {
     }
     // A size kept from an earlier run, fitted to this screen without a word; never below the
     // window's least size, which the window would take by itself and report as a change.
+    const bool captions = options.showCaptions;
     if (scale <= 0 && options.state.width > 0 && options.state.height > 0) {
         return fitWindow({std::max(options.state.width, kMinWindowSize.width),
                           std::max(options.state.height, kMinWindowSize.height)},
-                         usable);
+                         usable, captions);
     }
     // Without a scale, the largest whole one that fits.
     if (scale <= 0) {
-        if (usable.width <= 0 || usable.height <= 0) return kWindowUnit;
-        return fitWindow({std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
-                         usable);
+        if (usable.width <= 0 || usable.height <= 0) return scaledWindow(1, captions);
+        return fitWindow({std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, usable,
+                         captions);
     }
     // Above the largest scale the window is fitted like any size too large for the screen,
     // and at most to the largest scale (a window of --scale 99 would not fit in an int).
     if (scale > kLargestWindowScale) {
-        const WindowSize fitted = fitWindow(scaledWindow(kLargestWindowScale), usable);
+        const WindowSize fitted =
+            fitWindow(scaledWindow(kLargestWindowScale, captions), usable, captions);
+        const WindowSize unit = scaledWindow(1, captions);
         std::fprintf(stderr,
                      "%s: a window of %lld x %lld does not fit the screen (%d x %d); it opens at "
                      "%d x %d\n",
-                     controls().programName().c_str(),
-                     static_cast<long long>(kWindowUnit.width) * scale,
-                     static_cast<long long>(kWindowUnit.height) * scale, usable.width,
-                     usable.height, fitted.width, fitted.height);
+                     controls().programName().c_str(), static_cast<long long>(unit.width) * scale,
+                     static_cast<long long>(unit.height) * scale, usable.width, usable.height,
+                     fitted.width, fitted.height);
         return fitted;
     }
-    const WindowSize wanted = scaledWindow(scale);
-    const WindowSize fitted = fitWindow(wanted, usable);
+    const WindowSize wanted = scaledWindow(scale, captions);
+    const WindowSize fitted = fitWindow(wanted, usable, captions);
     if (!(fitted == wanted)) {
         std::fprintf(
             stderr,
@@ -363,6 +375,8 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
             pumpPending_ = true;
             continue;
         }
+        // A caption whose time is up leaves the strip.
+        if (showCaptions_ && captions_.expire(now)) captionsChanged();
         // A held key's repeats, and a pad's keys that did not fit at once.
         input_.takeDueKeys(wallSeconds(), keys);
         if (untilKey && !keys.empty()) return true;
@@ -391,9 +405,9 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
                                  ? std::min(deadlineSeconds, nextFrameDueSeconds_)
                                  : deadlineSeconds;
         const double wall = wallSeconds();
-        wakeSeconds = std::min({wakeSeconds,
-                                controls().programSeconds(controls().nextTitleChangeSeconds(wall)),
-                                controls().programSeconds(input_.nextRepeatSeconds())});
+        wakeSeconds = std::min(
+            {wakeSeconds, controls().programSeconds(controls().nextTitleChangeSeconds(wall)),
+             controls().programSeconds(input_.nextRepeatSeconds()), captions_.nextChangeSeconds()});
         // A pad's buttons come only by pumping.
         if (pads_.any()) wakeSeconds = std::min(wakeSeconds, nextPumpSeconds_);
         // Rounded to the nearest millisecond, the wait ends within the slack of its goal and
@@ -487,6 +501,16 @@ void SdlBackend::present(const Framebuffer& screen, int background) {
     havePicture_ = true;
     // Drawn by the next wait, which the program is about to enter anyway (a poll batch or a
     // tone): the time drawing takes then passes inside that wait instead of delaying the tone.
+    if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
+    framePending_ = true;
+}
+
+void SdlBackend::narrate(const Cue& cue) {
+    if (showCaptions_ && open_ && captions_.add(cue, nowSeconds())) captionsChanged();
+}
+
+void SdlBackend::captionsChanged() {
+    picture_->showCaptions(captions_.lines());
     if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
     framePending_ = true;
 }
@@ -628,6 +652,8 @@ void SdlBackend::doRequest(WindowRequest request) {
                                          loading),
                     wallSeconds());
                 endWait_ = endWait_ || loading;
+                // What the captions said has not happened in the game loaded.
+                if (loading && captions_.clear()) captionsChanged();
             }
             break;
         case WindowRequest::BeginRewind:
@@ -637,6 +663,7 @@ void SdlBackend::doRequest(WindowRequest request) {
                 break;
             }
             rewind_.begin(wallSeconds());
+            if (captions_.clear()) captionsChanged();
             controls().holdClock(true, wallSeconds());
             speaker_.pause(true);
             controls().showMessage("rewinding", wallSeconds());

@@ -8,17 +8,8 @@
 
 namespace {
 
-// The largest rectangle of aspect 4:3 centred in an output of `width` x `height`.
-PixelRect pictureRect(int width, int height) {
-    PixelRect rect{0, 0, width, height};
-    if (width * 3 > height * 4) {
-        rect.width = height * 4 / 3;
-    } else {
-        rect.height = width * 3 / 4;
-    }
-    rect.x = (width - rect.width) / 2;
-    rect.y = (height - rect.height) / 2;
-    return rect;
+PixelRect pixelRect(const WindowArea& area) {
+    return {area.x, area.y, area.width, area.height};
 }
 
 // True when the scaler's pixels (8-bit channels in the low three bytes) are the surface's own.
@@ -172,8 +163,51 @@ double WindowPicture::estimatedSeconds(const Framebuffer& screen, int background
     SDL_Surface* target = surface();
     if (target == nullptr) return 0.0;
     const Change change = changed(screen, background);
-    if (change.empty()) return resendAll_ ? fixedSeconds_ : 0.0;
-    return estimatedSeconds(change, pictureRect(target->w, target->h));
+    if (change.empty()) return resendAll_ || (captions_ && stripDirty_) ? fixedSeconds_ : 0.0;
+    return estimatedSeconds(change,
+                            pixelRect(windowLayout(target->w, target->h, captions_).picture));
+}
+
+void WindowPicture::showCaptions(const std::array<std::string, kCaptionLines>& lines) {
+    drawCaptionStrip(lines, strip_);
+    stripDirty_ = true;
+}
+
+bool WindowPicture::scaleInto(SDL_Surface* target, PictureScaler& scaler, const Framebuffer& source,
+                              int background, const std::array<std::uint32_t, 16>& colours,
+                              const WindowArea& place, const PixelRect& region, int intoX,
+                              int intoY) {
+    if (takesScaledPixels(*target->format)) {
+        const auto pitchPixels = static_cast<std::size_t>(target->pitch) / 4;
+        auto* origin = static_cast<std::uint32_t*>(target->pixels) +
+                       static_cast<std::size_t>(intoY) * pitchPixels +
+                       static_cast<std::size_t>(intoX);
+        scaler.scaleRegion(source, colours, place.width, place.height, region,
+                           std::span(origin, pitchPixels * (region.height - 1) + region.width),
+                           pitchPixels);
+        return true;
+    }
+    // Any other pixel layout: scaled in the usual one, converted on the way in.
+    SDL_Surface* staging = SDL_CreateRGBSurfaceWithFormat(0, region.width, region.height, 32,
+                                                          SDL_PIXELFORMAT_XRGB8888);
+    if (staging == nullptr) return false;
+    std::array<std::uint32_t, 16> stagingColours{};
+    for (int index = 0; index < 16; ++index) {
+        const Rgb rgb = displayedColour(index, background);
+        stagingColours[static_cast<std::size_t>(index)] =
+            SDL_MapRGBA(staging->format, rgb.r, rgb.g, rgb.b, 255);
+    }
+    const auto pitchPixels = static_cast<std::size_t>(staging->pitch) / 4;
+    scaler.scaleRegion(source, stagingColours, place.width, place.height, region,
+                       std::span(static_cast<std::uint32_t*>(staging->pixels),
+                                 pitchPixels * (region.height - 1) + region.width),
+                       pitchPixels);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect into{intoX, intoY, region.width, region.height};
+    SDL_BlitSurface(staging, nullptr, target, &into);
+    SDL_FreeSurface(staging);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    return true;
 }
 
 WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int background,
@@ -181,9 +215,12 @@ WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int backgrou
     SDL_Surface* target = surface();
     if (target == nullptr) return Drawn::Nothing;
     Change change = changed(screen, background);
-    if (change.empty() && !resendAll_) return Drawn::Nothing;
+    // The strip is drawn again with a new surface, and when its lines changed.
+    const bool strip = captions_ && (stripDirty_ || wholeWindow_);
+    if (change.empty() && !resendAll_ && !strip) return Drawn::Nothing;
     const Uint64 startCounter = SDL_GetPerformanceCounter();
-    const PixelRect place = pictureRect(target->w, target->h);
+    const WindowLayout layout = windowLayout(target->w, target->h, captions_);
+    const PixelRect place = pixelRect(layout.picture);
     if (place.empty()) return Drawn::Nothing;
     // Only the rows that fit the time given, from the top; the next draw takes the rest.
     const bool whole = wholeWindow_ || background != shownBackground_ || wholeRowsFrom_ >= 0;
@@ -221,57 +258,47 @@ WindowPicture::Drawn WindowPicture::draw(const Framebuffer& screen, int backgrou
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return Drawn::Nothing;
     if (wholeWindow_) {
-        // The black bars beside or above and below the picture, once for each new surface.
+        // The black bars beside or above and below the picture and its strip, once for each
+        // new surface.
         const Uint32 black = SDL_MapRGBA(target->format, 0, 0, 0, 255);
+        const int shownHeight = place.height + layout.strip.height;
         const SDL_Rect bars[] = {
             {0, 0, target->w, place.y},
-            {0, place.y + place.height, target->w, target->h - place.y - place.height},
-            {0, place.y, place.x, place.height},
-            {place.x + place.width, place.y, target->w - place.x - place.width, place.height},
+            {0, place.y + shownHeight, target->w, target->h - place.y - shownHeight},
+            {0, place.y, place.x, shownHeight},
+            {place.x + place.width, place.y, target->w - place.x - place.width, shownHeight},
         };
         for (const SDL_Rect& bar : bars) {
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
         }
     }
-    std::array<SDL_Rect, kMostRects> sent{};
+    std::array<SDL_Rect, kMostRects + 1> sent{};
     int sentCount = 0;
-    const bool direct = takesScaledPixels(*target->format);
     for (int i = 0; i < change.count; ++i) {
         const PixelRect region = scaler_.outputRectOf(place.width, place.height,
                                                       change.rects[static_cast<std::size_t>(i)]);
         if (region.empty()) continue;
-        sent[static_cast<std::size_t>(sentCount++)] =
-            sdlRect({place.x + region.x, place.y + region.y, region.width, region.height});
-        if (direct) {
-            const auto pitchPixels = static_cast<std::size_t>(target->pitch) / 4;
-            auto* origin = static_cast<std::uint32_t*>(target->pixels) +
-                           static_cast<std::size_t>(place.y + region.y) * pitchPixels +
-                           static_cast<std::size_t>(place.x + region.x);
-            scaler_.scaleRegion(screen, colours, place.width, place.height, region,
-                                std::span(origin, pitchPixels * (region.height - 1) + region.width),
-                                pitchPixels);
-            continue;
+        if (scaleInto(target, scaler_, screen, background, colours, layout.picture, region,
+                      place.x + region.x, place.y + region.y)) {
+            sent[static_cast<std::size_t>(sentCount++)] =
+                sdlRect({place.x + region.x, place.y + region.y, region.width, region.height});
         }
-        // Any other pixel layout: scaled in the usual one, converted on the way in.
-        SDL_Surface* staging = SDL_CreateRGBSurfaceWithFormat(0, region.width, region.height, 32,
-                                                              SDL_PIXELFORMAT_XRGB8888);
-        if (staging == nullptr) continue;
-        std::array<std::uint32_t, 16> stagingColours{};
+    }
+    if (strip && !layout.strip.empty()) {
+        // The strip's rows as the top rows of a picture of the picture's size: its cells are
+        // the size of the picture's own.
+        const PixelRect region{0, 0, layout.strip.width, layout.strip.height};
+        std::array<std::uint32_t, 16> stripColours{};
         for (int index = 0; index < 16; ++index) {
-            const Rgb rgb = displayedColour(index, background);
-            stagingColours[static_cast<std::size_t>(index)] =
-                SDL_MapRGBA(staging->format, rgb.r, rgb.g, rgb.b, 255);
+            const Rgb rgb = displayedColour(index, 0);
+            stripColours[static_cast<std::size_t>(index)] =
+                SDL_MapRGBA(target->format, rgb.r, rgb.g, rgb.b, 255);
         }
-        const auto pitchPixels = static_cast<std::size_t>(staging->pitch) / 4;
-        scaler_.scaleRegion(screen, stagingColours, place.width, place.height, region,
-                            std::span(static_cast<std::uint32_t*>(staging->pixels),
-                                      pitchPixels * (region.height - 1) + region.width),
-                            pitchPixels);
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        SDL_Rect into = sent[static_cast<std::size_t>(sentCount - 1)];
-        SDL_BlitSurface(staging, nullptr, target, &into);
-        SDL_FreeSurface(staging);
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        if (scaleInto(target, stripScaler_, strip_, 0, stripColours, layout.picture, region,
+                      layout.strip.x, layout.strip.y)) {
+            sent[static_cast<std::size_t>(sentCount++)] = sdlRect(pixelRect(layout.strip));
+        }
+        stripDirty_ = false;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 

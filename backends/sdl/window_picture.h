@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "backends/sdl/picture_scaler.h"
+#include "backends/window/caption_strip.h"
 #include "services/framebuffer.h"
 
 struct SDL_Window;
@@ -14,9 +16,15 @@ struct SDL_Surface;
 // into the window's own pixels. It keeps a copy of what the window shows, so a new picture
 // costs only the cells that changed: a few rectangles of them (the outline of a box is its
 // four sides, not the screen) are scaled again and only their places sent to the display.
+// With captions, the caption strip goes below the picture (see windowLayout), drawn at the
+// picture's scale when its lines change; the picture itself stays as it is.
 class WindowPicture {
   public:
-    explicit WindowPicture(SDL_Window* window) : window_(window) {}
+    explicit WindowPicture(SDL_Window* window, bool captions = false)
+        : window_(window), captions_(captions) {}
+
+    // The strip's lines are now `lines` (from the top, CP437): the next draw shows them.
+    void showCaptions(const std::array<std::string, kCaptionLines>& lines);
 
     // The window's pixels are new (its size changed): the next draw paints all of them.
     void invalidate() { wholeWindow_ = true; }
@@ -53,6 +61,12 @@ class WindowPicture {
     double estimatedSeconds(const Change& change, const PixelRect& place) const;
     // The window's surface, noticing when the window made a new one.
     SDL_Surface* surface();
+    // Scales `region` of `source` shown as a `place`-sized picture into the surface at
+    // (`intoX`, `intoY`); false when nothing could be drawn.
+    // `colours` are the surface's own for each index (`background` for any other layout).
+    bool scaleInto(SDL_Surface* target, PictureScaler& scaler, const Framebuffer& source,
+                   int background, const std::array<std::uint32_t, 16>& colours,
+                   const WindowArea& place, const PixelRect& region, int intoX, int intoY);
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
@@ -66,6 +80,10 @@ class WindowPicture {
     Framebuffer shown_{};
     int shownBackground_ = -1;
     PictureScaler scaler_;
+    bool captions_ = false;
+    Framebuffer strip_{};  // the strip's pixels in its first kCaptionStripRows rows
+    bool stripDirty_ = true;
+    PictureScaler stripScaler_;
     // Running cost of a draw: a fixed part and a part per window pixel scaled.
     double fixedSeconds_ = 0.0002;
     double secondsPerPixel_ = 2e-9;

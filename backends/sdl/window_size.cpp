@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
-WindowSize scaledWindow(int scale) {
-    return {kWindowUnit.width * scale, kWindowUnit.height * scale};
+#include "backends/window/caption_strip.h"
+
+WindowSize scaledWindow(int scale, bool captions) {
+    const int pictureHeight = kWindowUnit.height * scale;
+    return {kWindowUnit.width * scale,
+            pictureHeight + (captions ? captionStripHeight(pictureHeight) : 0)};
 }
 
-WindowSize fitWindow(WindowSize wanted, WindowSize usable) {
+WindowSize fitWindow(WindowSize wanted, WindowSize usable, bool captions) {
     if (usable.width <= 0 || usable.height <= 0) return wanted;
     if (wanted.width <= usable.width && wanted.height <= usable.height) return wanted;
-    const int scale =
-        std::min(usable.width / kWindowUnit.width, usable.height / kWindowUnit.height);
-    if (scale >= 1) return scaledWindow(scale);
-    // Smaller than one unit: 4:3 within the screen.
-    if (usable.width * 3 > usable.height * 4) return {usable.height * 4 / 3, usable.height};
-    return {usable.width, usable.width * 3 / 4};
+    const WindowSize unit = scaledWindow(1, captions);
+    const int scale = std::min(usable.width / unit.width, usable.height / unit.height);
+    if (scale >= 1) return scaledWindow(scale, captions);
+    // Smaller than one unit: the largest picture (4:3) and its strip within the screen.
+    const WindowLayout layout = windowLayout(usable.width, usable.height, captions);
+    return {layout.picture.width, layout.picture.height + layout.strip.height};
 }
