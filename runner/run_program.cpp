@@ -182,16 +182,13 @@ Result<std::unique_ptr<Backend>> openBackend(const CommandLine& options, const P
     }
     const std::optional<Language> fromSettings =
         useSettingsFile(window, options, messages.programName, &access);
-    // At a lower speed the whole clock is slower, the held keys' typematic pace too.
+    // At a lower speed the whole clock is slower, the held keys' typematic pace too (the
+    // window's input paces them).
     window.speedPercent = options.speedPercent.value_or(access.speedPercent);
-    if (window.speedPercent < 100) {
-        KeyRepeatSettings& repeat = window.keyboard.repeat;
-        repeat.delayMs = repeat.delayMs * 100 / window.speedPercent;
-        repeat.rateHz = repeat.rateHz * window.speedPercent / 100.0;
-    }
     window.showCaptions = options.showCaptions || access.captions;
+    window.walkKeys.assign(info.walkKeys.begin(), info.walkKeys.end());
     if (options.walkToggle.value_or(access.walkToggle)) {
-        window.keyboard.repeat.toggleKeys.assign(info.walkKeys.begin(), info.walkKeys.end());
+        window.keyboard.repeat.toggleKeys = window.walkKeys;
     }
     language = languageOfRun(options, fromSettings, recorded, messages);
     window.language = language;

@@ -11,12 +11,22 @@ std::optional<PageActionEvent> pageActionOf(std::string_view name) {
     if (name == "screenshot") return PageActionEvent{PageAction::Screenshot};
     if (name == "hide") return PageActionEvent{PageAction::Hide};
     if (name == "show") return PageActionEvent{PageAction::Show};
+    if (name == "walk toggle")
+        return PageActionEvent{.action = PageAction::SetWalk, .toggle = true};
+    if (name == "walk hold") return PageActionEvent{.action = PageAction::SetWalk, .toggle = false};
     constexpr std::string_view kVolume = "volume ";
     if (name.starts_with(kVolume)) {
         const std::optional<int> percent =
             parseNumber(name.substr(kVolume.size()), 0, kFullVolumePercent);
         if (!percent) return std::nullopt;
         return PageActionEvent{PageAction::SetVolume, *percent};
+    }
+    constexpr std::string_view kSpeed = "speed ";
+    if (name.starts_with(kSpeed)) {
+        const std::optional<int> percent =
+            parseNumber(name.substr(kSpeed.size()), kSlowestSpeedPercent, 100);
+        if (!percent) return std::nullopt;
+        return PageActionEvent{PageAction::SetSpeed, *percent};
     }
     return std::nullopt;
 }
@@ -76,13 +86,19 @@ WindowRequest PageEvents::handle(WindowInput& input, const PageEvent& event, dou
                 case PageAction::ToggleMute:
                     return input.act(WindowAction::ToggleMute, wallSeconds);
                 case PageAction::SetVolume:
-                    return input.setVolume(page->volumePercent, wallSeconds);
+                    return input.setVolume(page->percent, wallSeconds);
                 case PageAction::Screenshot:
                     return input.act(WindowAction::SaveScreenshot, wallSeconds);
                 case PageAction::Hide:
                     return input.hidden(wallSeconds);
                 case PageAction::Show:
                     return input.shown(wallSeconds);
+                case PageAction::SetWalk:
+                    input.setWalkToggle(page->toggle);
+                    return WindowRequest::None;
+                case PageAction::SetSpeed:
+                    input.setSpeed(page->percent, wallSeconds);
+                    return WindowRequest::None;
             }
             return WindowRequest::None;
         }

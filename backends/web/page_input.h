@@ -49,11 +49,14 @@ enum class PageAction {
     Screenshot,  // "screenshot": the screenshot button
     Hide,        // "hide": the tab went into the background
     Show,        // "show": it came back
+    SetWalk,     // "walk toggle", "walk hold": the settings panel's walking
+    SetSpeed,    // "speed 75": the settings panel's speed, in percent (50 to 100)
 };
 
 struct PageActionEvent {
     PageAction action;
-    int volumePercent = 0;  // for SetVolume
+    int percent = 0;      // SetVolume, SetSpeed
+    bool toggle = false;  // SetWalk
 };
 // The action an Action event names; nothing for a name the page does not send.
 std::optional<PageActionEvent> pageActionOf(std::string_view name);

@@ -224,6 +224,11 @@ class WebBackend final : public Backend {
     // The page's clock, continuing where a replay on the virtual clock left off.
     double pageSeconds() const { return realSeconds() + realOffsetSeconds_; }
     bool soundPending() const { return tones_ && pacedSeconds_ < soundEndSeconds_; }
+    // The speaker's clock at the program's `programSeconds`: the program's clock at full
+    // speed, stretched at a lower one.
+    double soundSeconds(double programSeconds) const {
+        return soundBaseSeconds_ + (programSeconds - soundProgramBaseSeconds_) / soundSpeed_;
+    }
     void followReplay();
     // `idlePolls`: the wait between idle polls, served in batches and ended by a key.
     bool wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls);
@@ -270,6 +275,11 @@ class WebBackend final : public Backend {
     double lastWakeSeconds_ = 0.0;
     // Until then the speaker has samples to play and waits wake in time to render them.
     double soundEndSeconds_ = 0.0;
+    // The speaker's clock (soundSeconds) went on from soundBaseSeconds_ at the program's
+    // soundProgramBaseSeconds_, at soundSpeed_.
+    double soundSpeed_ = 1.0;
+    double soundBaseSeconds_ = 0.0;
+    double soundProgramBaseSeconds_ = 0.0;
     // The speaker, made when the page's audio runs; its sample 0 plays at audio frame
     // streamStartFrame_.
     std::unique_ptr<ToneStream> tones_;
@@ -361,7 +371,8 @@ bool WebBackend::wait(double deadlineSeconds, KeyQueue& keys, bool idlePolls) {
         }
         // A held key's next repeat comes at its time, as a key does.
         wake = std::min(wake, nextRepeatSeconds());
-        sleepSeconds(wake - now);
+        // The program's seconds are longer than the page's at a lower speed.
+        sleepSeconds((wake - now) / input_.controls().speed());
         lastWakeSeconds_ = pageSeconds();
     }
 }
@@ -576,10 +587,18 @@ void WebBackend::queueTone(double frequencyHz, double startSeconds, double durat
     pageSoundComing();
     feedAudio();
     if (!tones_) return;
-    tones_->queueTone(frequencyHz, startSeconds, durationSeconds);
-    soundEndSeconds_ =
-        std::max(soundEndSeconds_, startSeconds + durationSeconds + ToneStream::kMaxLatencySeconds +
-                                       kAudioAheadSeconds);
+    // The speaker plays on the page's clock: at a lower speed a tone lasts longer in it, at the
+    // same pitch. A change of speed goes on from where the sound's clock stands.
+    const double speed = input_.controls().speed();
+    if (speed != soundSpeed_) {
+        soundBaseSeconds_ = soundSeconds(startSeconds);
+        soundProgramBaseSeconds_ = startSeconds;
+        soundSpeed_ = speed;
+    }
+    tones_->queueTone(frequencyHz, soundSeconds(startSeconds), durationSeconds / speed);
+    soundEndSeconds_ = std::max(soundEndSeconds_,
+                                startSeconds + durationSeconds +
+                                    (ToneStream::kMaxLatencySeconds + kAudioAheadSeconds) * speed);
 }
 
 void WebBackend::feedAudio() {

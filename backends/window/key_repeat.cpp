@@ -12,6 +12,15 @@ void KeyRepeat::press(int keyId, std::string keyText, double nowSeconds) {
     nextSeconds_ = nowSeconds + settings_.delayMs / 1000.0;
 }
 
+void KeyRepeat::change(KeyRepeatSettings settings) {
+    settings_ = std::move(settings);
+    const std::vector<std::string>& toggles = settings_.toggleKeys;
+    if (latched_ && std::find(toggles.begin(), toggles.end(), keyText_) == toggles.end()) {
+        held_ = false;
+        latched_ = false;
+    }
+}
+
 void KeyRepeat::release(int keyId) {
     if (keyId == keyId_ && !latched_) held_ = false;
 }

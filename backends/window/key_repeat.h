@@ -28,6 +28,9 @@ class KeyRepeat {
     explicit KeyRepeat(KeyRepeatSettings settings = {}) : settings_(std::move(settings)) {}
 
     const KeyRepeatSettings& settings() const { return settings_; }
+    // New settings from now on; a repeat under way keeps its next moment, and a latched key
+    // that is no toggle key any more stops.
+    void change(KeyRepeatSettings settings);
     // A key went down at `nowSeconds` and typed `keyText` (the caller delivers that first
     // key); with ownRepeat false nothing repeats.
     void press(int keyId, std::string keyText, double nowSeconds);

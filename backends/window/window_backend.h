@@ -79,10 +79,13 @@ struct WindowOptions {
     WindowSaves saves = {};
     // [saves] autosave: ending the window keeps the run as the automatic save.
     bool autosave = true;
-    // How held keys repeat, and the user's own keys.
+    // How held keys repeat (at full speed), and the user's own keys.
     KeyboardSettings keyboard = {};
+    // The program's walking keys, which walk = toggle latches (keyboard.repeat.toggleKeys), and
+    // which the page's settings can latch or not while the program runs.
+    std::vector<std::string> walkKeys = {};
     // How fast the program's clock runs against the wall clock, 50 to 100 percent: slower, its
-    // tones are longer (not lower), its passes and pauses too.
+    // tones are longer (not lower), its passes, pauses and held keys' repeats too.
     int speedPercent = 100;
     // Captions of what the sounds mean and of what the picture shows by colour alone, in a
     // strip of their own beside the picture, never in it; the runner gives them to the window

@@ -128,13 +128,23 @@ WindowControls::WindowControls(const WindowOptions& options)
       shownTitle_(options.title),
       state_(options.state),
       onChange_(options.onChange),
-      speed_(std::clamp(options.speedPercent, 50, 100) / 100.0) {
+      speedPercent_(std::clamp(options.speedPercent, kSlowestSpeedPercent, 100)),
+      speed_(speedPercent_ / 100.0) {
     state_.volumePercent = std::clamp(state_.volumePercent, 0, kFullVolumePercent);
     if (!options.startMessage.empty()) showMessage(options.startMessage, 0.0);
 }
 
 double WindowControls::programSeconds(double wallSeconds) const {
     return paused_ || clockHeld_ ? pausedAtSeconds_ : (wallSeconds - heldSeconds_) * speed_;
+}
+
+void WindowControls::setSpeed(int percent, double wallSeconds) {
+    const double programNow = programSeconds(wallSeconds);
+    speedPercent_ = std::clamp(percent, kSlowestSpeedPercent, 100);
+    speed_ = speedPercent_ / 100.0;
+    // Paused or held, the clock stands at pausedAtSeconds_ and goes on from there at the new
+    // pace when released.
+    if (!paused_ && !clockHeld_) heldSeconds_ = wallSeconds - programNow / speed_;
 }
 
 void WindowControls::holdClock(bool hold, double wallSeconds) {

@@ -36,6 +36,9 @@ std::optional<WindowAction> windowActionOfKey(std::string_view keyName, bool alt
 // The window's keys and what they do, in the order the help lists them.
 std::span<const KeyHelp> windowControlsHelp();
 
+// The slowest the game runs, in percent of its speed.
+inline constexpr int kSlowestSpeedPercent = 50;
+
 // The volume keys move the volume in these steps, between 0 and 100 percent.
 inline constexpr int kVolumeStepPercent = 10;
 inline constexpr int kFullVolumePercent = 100;
@@ -77,6 +80,10 @@ class WindowControls {
     double programSeconds(double wallSeconds) const;
     // The program's speed, 0.5 to 1: the program's seconds a wall second makes.
     double speed() const { return speed_; }
+    int speedPercent() const { return speedPercent_; }
+    // From `wallSeconds` on at `percent` (50 to 100): the program's clock goes on from where
+    // it stands, at the new pace.
+    void setSpeed(int percent, double wallSeconds);
     // A key press that is not a window key, while paused, is swallowed (true): the first that
     // is neither a modifier alone nor a repeat ends the pause, as the old PC's Pause did. Not
     // paused, it is the program's (false).
@@ -147,6 +154,7 @@ class WindowControls {
     bool clockHeld_ = false;
     double pausedAtSeconds_ = 0.0;  // the program's clock while paused
     double heldSeconds_ = 0.0;      // the wall time of all pauses, kept off the program's clock
+    int speedPercent_ = 100;
     double speed_ = 1.0;
     bool sizeCheckPending_ = false;
     double sizeCheckSeconds_ = 0.0;

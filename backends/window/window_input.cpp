@@ -31,7 +31,24 @@ int stickPosition(int was, double position) {
     return 0;
 }
 
+// The typematic pace at `speedPercent` of the game's speed: slower by as much.
+KeyRepeatSettings pacedRepeat(KeyRepeatSettings repeat, int speedPercent) {
+    if (speedPercent < 100) {
+        repeat.delayMs = repeat.delayMs * 100 / speedPercent;
+        repeat.rateHz = repeat.rateHz * speedPercent / 100.0;
+    }
+    return repeat;
+}
+
 }  // namespace
+
+WindowInput::WindowInput(const WindowOptions& options)
+    : controls_(options),
+      fullSpeedRepeat_(options.keyboard.repeat),
+      walkKeys_(options.walkKeys),
+      repeat_(pacedRepeat(options.keyboard.repeat, controls_.speedPercent())),
+      keyMap_(options.keyboard.keys),
+      language_(options.language) {}
 
 std::string typeText(std::string_view utf8, KeyQueue& keys) {
     std::string last;
@@ -249,6 +266,20 @@ WindowRequest WindowInput::setVolume(int percent, double wallSeconds) {
         request = act(steps < 0 ? WindowAction::VolumeDown : WindowAction::VolumeUp, wallSeconds);
     }
     return request;
+}
+
+void WindowInput::setWalkToggle(bool toggle) {
+    if (toggle) {
+        fullSpeedRepeat_.toggleKeys = walkKeys_;
+    } else {
+        fullSpeedRepeat_.toggleKeys.clear();
+    }
+    repeat_.change(pacedRepeat(fullSpeedRepeat_, controls_.speedPercent()));
+}
+
+void WindowInput::setSpeed(int percent, double wallSeconds) {
+    controls_.setSpeed(percent, wallSeconds);
+    repeat_.change(pacedRepeat(fullSpeedRepeat_, controls_.speedPercent()));
 }
 
 void WindowInput::takeDueKeys(double wallSeconds, KeyQueue& keys) {

@@ -40,11 +40,7 @@ enum class PadAxis { X, Y };
 
 class WindowInput {
   public:
-    explicit WindowInput(const WindowOptions& options)
-        : controls_(options),
-          repeat_(options.keyboard.repeat),
-          keyMap_(options.keyboard.keys),
-          language_(options.language) {}
+    explicit WindowInput(const WindowOptions& options);
 
     WindowControls& controls() { return controls_; }
     const WindowControls& controls() const { return controls_; }
@@ -80,6 +76,11 @@ class WindowInput {
     WindowRequest act(WindowAction action, double wallSeconds);
     // A volume slider: moved on the volume keys' grid, a step at a time as they do.
     WindowRequest setVolume(int percent, double wallSeconds);
+    // The page's settings while the program runs: a tap of a walking key walks on (true) or
+    // walks while held; the game at `percent` of its speed (50 to 100), its clock going on
+    // from where it stands.
+    void setWalkToggle(bool toggle);
+    void setSpeed(int percent, double wallSeconds);
 
     // --- The clock.
     // What the program reads keys for, which a pad's buttons type by.
@@ -102,6 +103,8 @@ class WindowInput {
     WindowControls controls_;
     // The machine is held because the window was hidden, not by Pause: showing it goes on.
     bool pausedByHiding_ = false;
+    KeyRepeatSettings fullSpeedRepeat_;  // the repeat's pace at 100 %
+    std::vector<std::string> walkKeys_;
     KeyRepeat repeat_;
     std::vector<KeyMapping> keyMap_;
     Language language_;                 // the program's: the yes a pad's answer types

@@ -219,7 +219,8 @@ WindowOptions optionsOf(std::string_view keyMap, bool ownRepeat,
     EXPECT_TRUE(list.errors.empty());
     options.keyboard.keys = list.mappings;
     options.keyboard.repeat.ownRepeat = ownRepeat;
-    if (walkToggle) options.keyboard.repeat.toggleKeys = {"p", "o"};
+    options.walkKeys = {"p", "o"};
+    if (walkToggle) options.keyboard.repeat.toggleKeys = options.walkKeys;
     return options;
 }
 
@@ -601,16 +602,67 @@ TEST(PageInput, ThePagesButtonsSetTheSoundAndNeverType) {
     EXPECT_TRUE(keys.empty());
 }
 
+// The settings panel while the program runs: walking without holding switched on and off, and
+// the speed, whose clock goes on from where it stands, slower, with the repeats slower too.
+TEST(PageInput, TheSettingsPanelSwitchesWalkingAndSpeedLive) {
+    WindowInput input(optionsOf({}, true));
+    PageEvents page;
+    KeyQueue keys;
+    const auto send = [&](PageEventKind kind, std::string name, double seconds) {
+        return page.handle(input, {kind, 1, std::move(name), false, "KeyP"}, seconds, keys);
+    };
+    // Typed keys by `seconds` (wall clock), taken from the queue.
+    const auto typedBy = [&](double seconds) {
+        input.takeDueKeys(seconds, keys);
+        int count = 0;
+        while (!keys.empty()) {
+            EXPECT_EQ(keys.pop(), "p");
+            ++count;
+        }
+        return count;
+    };
+    // Held walking, as ever: a tap types one p.
+    send(PageEventKind::KeyDown, "p", 1.0);
+    send(PageEventKind::KeyUp, "p", 1.05);
+    EXPECT_EQ(typedBy(3.0), 1);
+    EXPECT_EQ(send(PageEventKind::Action, "walk toggle", 3.0), WindowRequest::None);
+    send(PageEventKind::KeyDown, "p", 4.0);
+    send(PageEventKind::KeyUp, "p", 4.05);
+    // The first, then after 500 ms at 10.9 a second: 1 + 1 + 10 by 5.5 s.
+    EXPECT_EQ(typedBy(5.5), 12);
+    // Back to holding: the walk under way stops.
+    send(PageEventKind::Action, "walk hold", 5.5);
+    EXPECT_EQ(typedBy(8.0), 0);
+
+    // Half speed from wall second 10: the program's clock goes on from 10 at half the pace.
+    const double before = input.controls().programSeconds(10.0);
+    EXPECT_EQ(send(PageEventKind::Action, "speed 50", 10.0), WindowRequest::None);
+    EXPECT_DOUBLE_EQ(input.controls().programSeconds(10.0), before);
+    EXPECT_DOUBLE_EQ(input.controls().programSeconds(12.0), before + 1.0);
+    // A held key repeats at half the pace: the first repeat after 1 s, then 5.45 a second.
+    send(PageEventKind::KeyDown, "p", 12.0);
+    EXPECT_EQ(typedBy(12.99), 1);
+    EXPECT_EQ(typedBy(14.0), 6);
+    send(PageEventKind::KeyUp, "p", 14.0);
+    send(PageEventKind::Action, "speed 100", 20.0);
+    EXPECT_DOUBLE_EQ(input.controls().programSeconds(22.0), before + 5.0 + 2.0);
+    EXPECT_EQ(send(PageEventKind::Action, "speed 30", 22.0), WindowRequest::None);
+    EXPECT_EQ(input.controls().speedPercent(), 100);
+}
+
 TEST(PageInput, OnlyTheActionsThePageSendsAreTaken) {
     struct Known {
         std::string_view name;
         bool known;
     };
     for (const Known& c :
-         {Known{"mute", true}, Known{"screenshot", true}, Known{"hide", true}, Known{"show", true},
-          Known{"volume 0", true}, Known{"volume 100", true}, Known{"volume 101", false},
-          Known{"volume -10", false}, Known{"volume 5x", false}, Known{"volume ", false},
-          Known{"louder", false}, Known{"", false}}) {
+         {Known{"mute", true},        Known{"screenshot", true},  Known{"hide", true},
+          Known{"show", true},        Known{"volume 0", true},    Known{"volume 100", true},
+          Known{"volume 101", false}, Known{"volume -10", false}, Known{"volume 5x", false},
+          Known{"volume ", false},    Known{"walk toggle", true}, Known{"walk hold", true},
+          Known{"walk", false},       Known{"walk on", false},    Known{"speed 50", true},
+          Known{"speed 100", true},   Known{"speed 49", false},   Known{"speed 101", false},
+          Known{"speed ", false},     Known{"louder", false},     Known{"", false}}) {
         EXPECT_EQ(pageActionOf(c.name).has_value(), c.known) << c.name;
     }
 }

@@ -161,6 +161,29 @@ await run(async () => {
       check(shape.ok && faults.length === 0,
             `phone ${width} x ${height}: the picture 4:3 (${shape.text}), every control whole on the screen` +
             (faults.length ? ': ' + faults.join(', ') : ''));
+      // The settings, opened: every switch with its whole label on the screen, nothing to scroll.
+      await page.locator('#access-open').tap();
+      await waitFor(() => page.evaluate(() => document.getElementById('access').open), 3000);
+      const panelFaults = await page.evaluate(() => {
+        const found = [];
+        const panel = document.getElementById('access');
+        if (panel.scrollHeight > panel.clientHeight + 1) found.push(`the panel scrolls (${panel.scrollHeight} of ${panel.clientHeight} px shown)`);
+        for (const element of panel.querySelectorAll('h2, label, input, output, button, p, small')) {
+          const box = element.getBoundingClientRect();
+          if (box.width === 0 || box.height === 0) continue;
+          const name = `"${element.textContent.trim() || element.id}"`;
+          if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
+            found.push(`${name} off the screen`);
+          }
+          if (element.scrollWidth > element.clientWidth + 1) found.push(`${name} cut`);
+        }
+        return found;
+      });
+      await page.locator('#access-close').tap();
+      const closed = await waitFor(() => page.evaluate(() => !document.getElementById('access').open), 3000);
+      check(panelFaults.length === 0 && closed,
+            `phone ${width} x ${height}: the settings open with every switch and label whole on the screen, and close` +
+            (panelFaults.length ? ': ' + panelFaults.join(', ') : ''));
     }
     const motion = async (reducedMotion) => {
       await page.emulateMedia({ reducedMotion });

@@ -1,5 +1,6 @@
 // The page's controls under the stage: fullscreen, the screenshot, the recording's download,
 // and the new start once the program has ended.
+import { addressForNewStart } from './access.js';
 import { kAction, pushEvent } from './events.js';
 import { program, state } from './state.js';
 
@@ -64,7 +65,9 @@ export function setUpControls() {
   if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
   restartButton.addEventListener('click', () => {
     window.scrollTo(0, 0);
-    location.reload();
+    const address = addressForNewStart();
+    if (address) location.assign(address);
+    else location.reload();
   });
   // A control clicked with the mouse gives the focus back, so the next space goes to the game.
   document.addEventListener('click', (event) => {

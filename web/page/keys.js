@@ -32,6 +32,8 @@ function keyDown(event) {
     return;
   }
   if (event.key === 'F12' || event.key === 'Tab') return;
+  // An open dialog of the page (the settings) keeps every key: Escape closes it.
+  if (document.querySelector('dialog[open]')) return;
   if (event.metaKey || (event.ctrlKey && !event.altKey) || (event.altKey && !event.ctrlKey)) {
     return;  // Ctrl+Alt together is AltGr, which types characters
   }

@@ -24,8 +24,8 @@ const kTexts = {
     loading: 'Lädt …',
     loadingBytes: (loaded, total) => 'Lädt: ' + loaded + (total ? ' von ' + total : ''),
     startPrompt: 'Zum Starten eine Taste drücken oder tippen',
-    storageRefused: 'Der Browser lässt die Seite hier nichts behalten: Lautstärke, Ton aus und ' +
-      'eigene Tasten gelten nur bis zum Schließen.',
+    storageRefused: 'Der Browser lässt die Seite hier nichts behalten: Lautstärke, Ton aus, ' +
+      'eigene Tasten und Einstellungen gelten nur bis zum Schließen.',
     newVersion: 'Eine neue Version des Spiels ist da.',
     newVersionNow: 'Jetzt laden',
     newVersionLater: 'Später',
@@ -124,6 +124,25 @@ const kTexts = {
       seconds + ' s nicht.',
     stalled: (url, seconds, bytes, total) => 'Die Aufnahme ' + url + ' kam nicht vollständig an: in ' +
       seconds + ' s kamen nur ' + bytes + ' Bytes (bis dahin ' + total + ').',
+    accessTitle: 'Einstellungen',
+    accessSpeech: 'Texte vorlesen',
+    accessCaptions: 'Untertitel für die Töne',
+    accessFlashes: 'Blitze abmildern',
+    accessWalk: 'Gehen ohne Halten: ein Tippen genügt',
+    accessSpeed: 'Tempo',
+    accessWhenGame: 'Vorlesen, Untertitel und Blitze gelten ab dem nächsten Start, Gehen und ' +
+      'Tempo sofort. Gehen ohne Halten: ein Tippen auf eine Gehtaste geht weiter bis zur ' +
+      'nächsten Taste.',
+    accessWhenNotice: 'Vorlesen und Untertitel gelten ab dem nächsten Start, das Tempo sofort.',
+    accessClose: 'Schließen',
+    accessNow: 'Gilt sofort.',
+    accessNextStart: 'Gilt ab dem nächsten Start (die Seite neu laden).',
+    accessFromAddress: (parameter) => 'Für diesen Besuch legt die Adresse es fest (?' + parameter + ').',
+    accessBadValue: (entry, allowed) => 'Nicht benutzt: ?' + entry + ' (' + allowed + ')',
+    accessAllowed: { speech: 'on oder off', captions: 'on oder off', flashes: 'reduced oder full',
+                     walk: 'toggle oder hold', speed: '50 bis 100' },
+    accessSessionOnly: 'Dieser Browser speichert hier nichts: die Einstellungen gelten nur, ' +
+      'bis die Seite geschlossen wird.',
     tooLarge: (url, size, most) => 'Die Aufnahme ' + url + ' ist zu groß' +
       (size ? ' (' + size + ')' : '') + ': höchstens ' + most + ' werden gelesen.',
   },
@@ -140,8 +159,8 @@ const kTexts = {
     loading: 'Loading …',
     loadingBytes: (loaded, total) => 'Loading: ' + loaded + (total ? ' of ' + total : ''),
     startPrompt: 'Press a key or tap to start',
-    storageRefused: 'The browser lets the page keep nothing here: the volume, the mute and keys ' +
-      'of your own last until the page is closed.',
+    storageRefused: 'The browser lets the page keep nothing here: the volume, the mute, keys ' +
+      'of your own and the settings last until the page is closed.',
     newVersion: 'A new version of the game is here.',
     newVersionNow: 'Load it now',
     newVersionLater: 'Later',
@@ -239,6 +258,26 @@ const kTexts = {
       'answered for ' + seconds + ' s.',
     stalled: (url, seconds, bytes, total) => 'The recording ' + url + ' did not arrive whole: ' +
       'in ' + seconds + ' s only ' + bytes + ' bytes came (' + total + ' so far).',
+    accessTitle: 'Settings',
+    accessSpeech: 'Read the texts aloud',
+    accessCaptions: 'Captions for the sounds',
+    accessFlashes: 'Reduce flashes',
+    accessWalk: 'Walk without holding: one tap',
+    accessSpeed: 'Speed',
+    accessWhenGame: 'Reading aloud, captions and flashes take effect from the next start, ' +
+      'walking and speed at once. Walking without holding: a tap of a walking key walks on ' +
+      'until the next key.',
+    accessWhenNotice: 'Reading aloud and captions take effect from the next start, the speed at ' +
+      'once.',
+    accessClose: 'Close',
+    accessNow: 'Takes effect at once.',
+    accessNextStart: 'Takes effect from the next start (reload the page).',
+    accessFromAddress: (parameter) => 'For this visit the address decides (?' + parameter + ').',
+    accessBadValue: (entry, allowed) => 'Not used: ?' + entry + ' (' + allowed + ')',
+    accessAllowed: { speech: 'on or off', captions: 'on or off', flashes: 'reduced or full',
+                     walk: 'toggle or hold', speed: '50 to 100' },
+    accessSessionOnly: 'This browser keeps nothing here: the settings last only until the page ' +
+      'is closed.',
     tooLarge: (url, size, most) => 'The recording ' + url + ' is too large' +
       (size ? ' (' + size + ')' : '') + ': at most ' + most + ' are read.',
   },

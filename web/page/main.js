@@ -2,7 +2,8 @@
 // loads the program, starts it on the player's first input, hands it its keys, draws its
 // pictures, plays its samples and says when it ended. The program reaches all of it through
 // `morvaxPage` (program.js). A page opened as a file never gets here: unserved.js says why.
-import { accessArguments, kAccessParameters } from './access.js';
+import { accessArguments, accessProgramStarted, kAccessParameters, setUpAccess,
+         showAccessAgain } from './access.js';
 import { setUpCaptions } from './captions.js';
 import { fail, showCoverName, showMessage, showNotice, showStatus } from './cover.js';
 import { enableScreenshot, setUpControls } from './controls.js';
@@ -93,8 +94,12 @@ function startWith(args) {
       enableScreenshot(true);
       document.body.classList.add('running');
       sayWhetherSoundIsOff();
-      // The language as the page has it when the program starts.
-      window.Module.callMain([...args, ...languageArguments(), ...accessArguments()]);
+      // The language and the settings as the page has them when the program starts; the
+      // console says what it was started with.
+      const line = [...args, ...languageArguments(), ...accessArguments()];
+      console.info(program + ' ' + line.join(' '));
+      accessProgramStarted();
+      window.Module.callMain(line);
       savesProgramStarted();
     });
   };
@@ -185,6 +190,7 @@ setUpLanguage(() => state.started, () => {
   showCoverName();
   showSoundAgain();
   showSavesAgain();
+  showAccessAgain();
   if (state.startProgram && !state.started) showStatus(text('startPrompt'));
 });
 showCoverName();
@@ -200,4 +206,5 @@ document.addEventListener('visibilitychange', () => {
 setUpVolume();
 setUpControls();
 setUpSaves();
+setUpAccess();
 load();
