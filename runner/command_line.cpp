@@ -90,10 +90,10 @@ constexpr std::array kOptions{
                "German (the default) or English on the screens",
                "German (`de`, the default) or English (`en`) on the screens; a recording plays "
                "in the language it was made in"},
-    OptionHelp{"--speech", "", OptionPlace::Both, "read the texts shown aloud (speech-dispatcher)",
+    OptionHelp{"--speech", "", OptionPlace::Both, "read the texts aloud (speech-dispatcher, SAPI)",
                "read every text shown aloud through speech-dispatcher (reached at "
-               "`SPEECHD_ADDRESS`, else started as its own library would), in the game's "
-               "language; without it one line says so and the game goes on"},
+               "`SPEECHD_ADDRESS`, else started as its own library would), on Windows through "
+               "SAPI, in the game's language; without it one line says so and the game goes on"},
     OptionHelp{"--flashes", "reduced|full", OptionPlace::Both,
                "hold back pictures that would flash (full: as made)",
                "`reduced`: a picture that would make more than three flashes within a second, "

@@ -24,6 +24,13 @@ add_custom_command(OUTPUT ${icons}
                    VERBATIM)
 add_custom_target(windows_icons DEPENDS ${icons})
 
+# A stand-in for SAPI's voice, for the speech test (tests/windows/speech.sh); not in the ZIP.
+add_library(sapi_standin MODULE ${CMAKE_SOURCE_DIR}/tests/tools/sapi_standin.cpp
+                               ${CMAKE_SOURCE_DIR}/tests/tools/sapi_standin.def)
+set_target_properties(sapi_standin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(sapi_standin PRIVATE ole32 sapi)
+
 set(MANIFEST ${windows_dir}/program.manifest)
 foreach(PROGRAM morvax lesen)
   if(PROGRAM STREQUAL "morvax")

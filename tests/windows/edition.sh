@@ -12,13 +12,6 @@ source "$source_dir/tests/windows/wine_env.sh"
 windows_test_env "$work" || exit $?
 cd "$work" || exit 1
 
-# Runs a Windows program: wine64 EXE ARGS..., its stdout and stderr into files named by $1.
-run_exe() {
-    local name="$1"
-    shift
-    timeout 120 "$wine" "$@" >"$work/$name.out" 2>"$work/$name.err"
-}
-
 # The same game: every recording, its trace and its last screen.
 for recording in "$source_dir"/tests/fixtures/*.rec; do
     name="$(basename "$recording" .rec)"

@@ -10,15 +10,9 @@ source_dir="$3"
 source "$source_dir/tests/scripts/lib.sh"
 exe_pid=""
 
-prefix=""
-
 on_exit() {
     [ -n "$exe_pid" ] && kill "$exe_pid" 2>/dev/null
-    if [ -n "$prefix" ]; then
-        # The prefix's own wine server, started for this run.
-        WINEPREFIX="$prefix" wineserver -k 2>/dev/null
-        rm -rf "$prefix"
-    fi
+    end_private_prefix
 }
 
 source "$source_dir/tests/windows/wine_env.sh"
@@ -28,18 +22,10 @@ for tool in Xvfb xauth xdotool xprop file; do
 done
 source "$source_dir/tests/support/private_display.sh"
 start_private_display "$work" || { fail "no private X server"; exit 1; }
-# A prefix of its own, so that the settings file and the wine server are this run's: beside
-# the build's, its files linked to the build's (wine replaces the registry files it changes,
-# never writes into them), with copies of the registry all the same.
-prefix="$(mktemp -d "$MORVAX_WINDOWS_BUILD/wine-window.XXXXXX")"
-cp -al "$WINEPREFIX/." "$prefix" || { fail "cannot link the wine prefix"; exit 1; }
-for registry in "$WINEPREFIX"/*.reg; do
-    cp --remove-destination "$registry" "$prefix/${registry##*/}"
-done
-export WINEPREFIX="$prefix"
+make_private_prefix window || { fail "cannot link the wine prefix"; exit 1; }
 # The prefix's Pictures folder, where F12 saves, is this test's.
 mkdir -p "$work/pictures"
-for pictures in "$prefix"/drive_c/users/*/Pictures; do
+for pictures in "$WINEPREFIX"/drive_c/users/*/Pictures; do
     rm -rf "$pictures" && ln -s "$work/pictures" "$pictures"
 done
 
