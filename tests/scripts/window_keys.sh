@@ -277,22 +277,8 @@ check_window() {
 
 mode="${MORVAX_WINDOW_MANAGER:-no window manager}"
 if [ -n "${MORVAX_WINDOW_MANAGER:-}" ]; then
-    "$MORVAX_WINDOW_MANAGER" --sm-disable >"$work/wm.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-        fail "the window manager did not start: $(cat "$work/wm.log")"
-    # It has claimed the screen; that it maps windows is seen on one: until then a window's
-    # opening would wait for it.
-    xlogo &
-    probe=$!
-    timeout 10 xdotool search --sync --onlyvisible --class '^xlogo$' >/dev/null 2>&1 ||
-        fail "the window manager does not map windows: $(cat "$work/wm.log")"
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
+    start_window_manager "$MORVAX_WINDOW_MANAGER" "$work" || fail "no window manager"
+    wm="${wm_pid:-}"
 fi
 check_window
 

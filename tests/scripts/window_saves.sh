@@ -18,13 +18,13 @@ on_exit() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
 }
-for tool in Xvfb xauth xdotool xprop xwd openbox; do
+for tool in Xvfb xauth xdotool xprop xwd openbox xlogo; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 mkdir -p "$work/home"
 start_private_display "$work" || { echo "FAIL: no private X server"; exit 1; }
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
+start_window_manager openbox "$work" || { echo "FAIL: no window manager"; wm="${wm_pid:-}"; exit 1; }
+wm=$wm_pid
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$3/tools/lsan.supp"
 saves="$XDG_DATA_HOME/morvax/saves"

@@ -33,3 +33,33 @@ start_private_display() {
     export XAUTHORITY="$dir/xauthority"
     xauth -q add "$DISPLAY" . "$cookie"
 }
+
+# start_window_manager NAME WORKDIR: starts the window manager NAME (openbox) on the display and
+# waits until it has claimed the screen and maps a window, its output in WORKDIR/wm.log. A
+# window opened while the manager is still starting may be left unmapped and unmanaged for
+# good, so a test opens its windows after this. Sets wm_pid (the caller kills it when done).
+# Fails with a message on stderr.
+start_window_manager() {
+    local name="$1" dir="$2"
+    "$name" --sm-disable >"$dir/wm.log" 2>&1 &
+    # shellcheck disable=SC2034  # the caller's
+    wm_pid=$!
+    local _
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        echo "the window manager did not start: $(cat "$dir/wm.log")" >&2
+        return 1
+    fi
+    xlogo &
+    local probe=$! mapped=yes
+    timeout 10 xdotool search --sync --onlyvisible --class '^xlogo$' >/dev/null 2>&1 || mapped=no
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    if [ "$mapped" = no ]; then
+        echo "the window manager does not map windows: $(cat "$dir/wm.log")" >&2
+        return 1
+    fi
+}
