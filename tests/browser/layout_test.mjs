@@ -122,8 +122,13 @@ await run(async () => {
       await page.setViewportSize({ width, height });
       await page.evaluate(() => new Promise((resolve) =>
         requestAnimationFrame(() => requestAnimationFrame(resolve))));
-      const faults = await page.evaluate(() => {
+      const faults = await page.evaluate((width) => {
         const found = [];
+        // On a phone the page's layout widens to what it holds (innerWidth with it): wider than
+        // the screen, it could be scrolled sideways or shown smaller.
+        if (document.documentElement.scrollWidth > width + 0.5) {
+          found.push(`the page is ${document.documentElement.scrollWidth} px wide on a screen of ${width}`);
+        }
         const controls = [...document.querySelectorAll(
           '#touch button, #controls button, #controls a, #controls label, #view')]
           .filter((element) => element.getBoundingClientRect().width > 0);
@@ -156,7 +161,7 @@ await run(async () => {
         const keys = document.getElementById('keys');
         if (keys && keys.getBoundingClientRect().height > 0) found.push('the keyboard table shows');
         return found;
-      });
+      }, width);
       const shape = await pictureShape(page);
       check(shape.ok && faults.length === 0,
             `phone ${width} x ${height}: the picture 4:3 (${shape.text}), every control whole on the screen` +
