@@ -123,6 +123,42 @@ await run(async () => {
     await once.page.close();
   }
 
+  // --- A browser that keeps nothing: the settings hold for the session, said once; speed live ---
+  {
+    const refusing = await launch();
+    const page = await refusing.newPage();
+    await page.addInitScript(() => {
+      const refuse = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); };
+      Object.defineProperty(window, 'localStorage', { get: refuse });
+    });
+    const seen = await openPage(refusing, '?trace', page);
+    const cdp = await refusing.newCDPSession(page);
+    await intoRoom(seen, cdp);
+    await rawClick(cdp, await centreOf(cdp, '#access-open'));
+    await rawClick(cdp, await centreOf(cdp, '#access-walk'));
+    // The slider's left end: 50 %, live.
+    const slider = await centreOf(cdp, '#access-speed');
+    const { root } = await cdp.send('DOM.getDocument');
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#access-speed' });
+    const { model } = await cdp.send('DOM.getBoxModel', { nodeId });
+    await rawClick(cdp, { x: model.border[0] + 2, y: slider.y });
+    const shown = await page.evaluate(() => document.getElementById('access-speed-shown').textContent);
+    await rawPress(cdp, kEscape);
+    // At half speed the walk's repeats come after 1 s, then 5.45 a second: some 6 steps in 2 s
+    // (at full speed 17, into the stone).
+    await rawKey(cdp, 'p');
+    await page.waitForTimeout(2000);
+    const steps = count(seen.trace, 'key p');
+    await rawKey(cdp, 'x');
+    const refusals = seen.messages.filter((line) => line.includes('Einstellungen') &&
+                                                    /nichts behalten|speichert hier nichts/.test(line));
+    check(steps >= 4 && steps <= 9 && shown === '50 %' && !seen.trace.includes('death'),
+          `the speed set to ${shown} while the game runs slows the walk at once: ${steps} steps in 2 s`);
+    check(refusals.length === 1 && seen.errors.length === 0,
+          `where the browser keeps nothing, the panel's switches hold for the session (the tap walked on) and that is said once: ${refusals.join(' | ')}`);
+    await refusing.close();
+  }
+
   // --- A bad ?speed= is said once and not used; the good ones beside it are ----------------------
   {
     const seen = await openPage(context, '?trace&speed=30&captions=on');
