@@ -152,10 +152,10 @@ std::string Speech::open(std::string_view /*clientName*/, std::string_view langu
                    described(chosen) + "); the default voice reads the texts";
         }
     }
-    // Emptying the queue asks nothing of the voice but that it takes calls: one that cannot
-    // speak says so now, once, rather than at the first text.
-    if (const HRESULT taken =
-            sapi_.voice->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr);
+    // Emptying the queue (no text, and SPF_PURGEBEFORESPEAK alone, as SAPI documents it) asks
+    // nothing of the voice but that it takes calls: one that cannot speak says so now, once,
+    // rather than at the first text.
+    if (const HRESULT taken = sapi_.voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
         FAILED(taken)) {
         close();
         return "SAPI's voice takes no text (" + described(taken) +

@@ -4,7 +4,8 @@
 // UTF-8:
 //   voice ID               SetVoice with the token of that id ("voice default" for none)
 //   speak FLAGS TEXT       Speak, its flags in hexadecimal, the text's lines joined by " | "
-//   purge FLAGS            Speak without a text (emptying the queue)
+//   purge FLAGS            Speak without a text (emptying the queue; E_INVALIDARG unless the
+//                          flags are SPF_PURGEBEFORESPEAK alone, as SAPI documents it)
 // Everything else the interface has answers E_NOTIMPL: the program must not need it.
 #include <windows.h>
 
@@ -77,7 +78,9 @@ class StandinVoice final : public ISpVoice {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%lX", static_cast<unsigned long>(flags));
         if (text == nullptr) {
+            // SAPI takes no text only with SPF_PURGEBEFORESPEAK alone.
             logLine(std::string("purge ") + hex);
+            if (flags != SPF_PURGEBEFORESPEAK) return E_INVALIDARG;
         } else {
             std::string said;
             for (const char c : utf8Of(text))
