@@ -11,7 +11,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  check, count, decodePng, differingPixels, launch, native, openPage, options, run, waitFor, work,
+  check, count, decodePng, differingPixels, launch, native, openPage, options, pictureShape, run,
+  statusText, waitFor, work,
 } from './support.mjs';
 
 const kKeys = { x: ['KeyX', 88], p: ['KeyP', 80], '.': ['Period', 190], ',': ['Comma', 188],
@@ -232,6 +233,64 @@ await run(async () => {
           seen.errors.length === 0,
           `${what}: one notice says so, nothing more goes to the speech, the program goes on and ` +
           `the live region holds its text: ${shown(notices)} ${seen.errors.join(' | ')}`);
+    await context.close();
+  }
+  // --- The strip on every screen: below the picture, which stays 4:3, nothing over anything,
+  // every control on the screen unscrolled (the strip's height is its own, whatever it holds) --
+  for (const [device, sizes] of [
+    [{}, [[1366, 768], [1024, 700], [1024, 600], [1600, 500]]],
+    [{ hasTouch: true, isMobile: true }, [[320, 568], [360, 640], [390, 844], [412, 915], [568, 320],
+                                          [667, 375], [844, 390], [915, 412]]],
+  ]) {
+    const context = await launch([], device);
+    const seen = await openPage(context, '?captions=on&trace');
+    const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    await (device.hasTouch ? page.touchscreen.tap(5, 5) : page.keyboard.press('x'));
+    await waitFor(() => seen.trace.includes('intro'));
+    for (const [width, height] of sizes) {
+      await page.setViewportSize({ width, height });
+      const faults = await page.evaluate((width) => new Promise((resolve) => requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          const found = [];
+          if (document.documentElement.scrollWidth > width) {
+            found.push(`the page ${document.documentElement.scrollWidth} px wide`);
+          }
+          const named = [...document.querySelectorAll(
+            '#touch button, #controls button, #controls a, #controls label, #view, #captions')]
+            .filter((element) => element.getBoundingClientRect().width > 0)
+            .map((element) => ({ element, box: element.getBoundingClientRect(),
+                                 name: element.id || `"${element.textContent.trim()}"` }));
+          for (const { box, name } of named) {
+            if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
+              found.push(`${name} off the screen`);
+            }
+          }
+          for (let i = 0; i < named.length; ++i) {
+            for (let j = i + 1; j < named.length; ++j) {
+              const [a, b] = [named[i], named[j]];
+              if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
+              if (a.box.left < b.box.right - 0.5 && b.box.left < a.box.right - 0.5 &&
+                  a.box.top < b.box.bottom - 0.5 && b.box.top < a.box.bottom - 0.5) {
+                found.push(`${a.name} over ${b.name}`);
+              }
+            }
+          }
+          const view = document.getElementById('view').getBoundingClientRect();
+          const strip = document.getElementById('captions').getBoundingClientRect();
+          if (strip.height < 30 || strip.top < view.bottom - 0.5 || strip.left > view.left + view.width / 2 ||
+              strip.right < view.right - view.width / 2) {
+            found.push(`the strip (${strip.left},${strip.top} ${strip.width} x ${strip.height}) not below the picture`);
+          }
+          if (scrollX !== 0 || scrollY !== 0) found.push('the page scrolled');
+          resolve(found);
+        }))), width);
+      const shape = await pictureShape(page);
+      check(shape.ok && faults.length === 0,
+            `${device.hasTouch ? 'phone' : 'desktop'} ${width} x ${height} with the strip: the picture 4:3 ` +
+            `(${shape.text}), the strip below it, every control whole on the screen` +
+            (faults.length ? ': ' + faults.join(', ') : ''));
+    }
     await context.close();
   }
 });
