@@ -142,7 +142,8 @@ await run(async () => {
           expected.speech.includes(kPrompt), 'among them the story page as one text and the prompt');
     check(utterances.every((entry) => entry.lang === 'de-DE'), 'every utterance is German (de-DE)');
     const all = said(seen, 'speak').concat(said(seen, 'cancel'));
-    const order = seen.messages.filter((line) => line.startsWith('said: {"what":"speak"') ||
+    const order = seen.messages.filter((line) => (line.startsWith('said: {"what":"speak"') &&
+                                                 !line.includes('"text":""')) ||
                                                 line.startsWith('said: {"what":"cancel"'));
     const story = order.findIndex((line) => line.includes('"text":"STORY\\n'));
     check(all.length > 0 && story > 0 && order[story - 1].includes('"cancel"'),

@@ -60,10 +60,19 @@ export function openSpeech(code) {
   checkVoices();
 }
 
+// Chromium goes on speaking after the page is left or reloaded.
+window.addEventListener('pagehide', () => {
+  if (speaking) speechSynthesis.cancel();
+});
+
 export function speak(text, interrupt) {
   announce(text);
   if (!speaking) return;
-  if (interrupt) speechSynthesis.cancel();
+  if (interrupt) {
+    speechSynthesis.cancel();
+    // Chromium with speech-dispatcher drops the first text given right after a cancel.
+    speechSynthesis.speak(new SpeechSynthesisUtterance(''));
+  }
   const utterance = new SpeechSynthesisUtterance(text);
   utterance.lang = kVoiceLanguages[language];
   // A page started without the player's tap or key (?play, ?autostart) may not speak yet.
