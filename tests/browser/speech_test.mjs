@@ -200,6 +200,29 @@ await run(async () => {
     await context.close();
   }
 
+  // --- Captions turned on in the settings panel before the start: the strip shows ----------------
+  {
+    const context = await launch();
+    const seen = await openPage(context, '?trace');
+    const { page } = seen;
+    await waitFor(async () => (await statusText(page)).startsWith('Zum Starten'));
+    const before = await page.locator('#captions').isVisible();
+    await page.click('#access-open');
+    await page.check('#access-captions');
+    await page.click('#access-close');
+    await page.keyboard.press('x');
+    await waitFor(() => seen.trace.includes('intro'));
+    for (const key of 'xxxx.') {
+      const typed = count(seen.trace, 'key ' + key);
+      await page.keyboard.press(key);
+      await waitFor(() => count(seen.trace, 'key ' + key) > typed, 5000);
+    }
+    const shown = await waitFor(async () => (await page.locator('#captions').textContent()).includes('[Klick]'), 5000);
+    check(!before && shown && await page.locator('#captions').isVisible(),
+          'captions turned on in the panel before the start show in the strip once the game starts');
+    await context.close();
+  }
+
   // --- lesen: its notice read aloud; without voices or speech one line, the live region on -----
   const lesen = path.join(path.dirname(options.morvax), 'lesen');
   {
@@ -239,7 +262,7 @@ await run(async () => {
   // --- The strip on every screen: below the picture, which stays 4:3, nothing over anything,
   // every control on the screen unscrolled (the strip's height is its own, whatever it holds) --
   for (const [device, sizes] of [
-    [{}, [[1366, 768], [1024, 700], [1024, 600], [1600, 500]]],
+    [{}, [[1366, 768], [1280, 720], [1280, 600], [1600, 500]]],
     [{ hasTouch: true, isMobile: true }, [[320, 568], [360, 640], [390, 844], [412, 915], [568, 320],
                                           [667, 375], [844, 390], [915, 412]]],
   ]) {

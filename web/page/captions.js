@@ -9,10 +9,12 @@ const strip = document.getElementById('captions');
 const kShownMs = 4000;
 const kMostShown = 3;
 
+// Shown as the settings are at the page's start, and again when the program starts (the
+// settings panel may have changed them before).
 export function setUpCaptions() {
-  if (!accessSettings().captions) return;
-  document.body.classList.add('captions');
-  strip.hidden = false;
+  const on = accessSettings().captions;
+  document.body.classList.toggle('captions', on);
+  strip.hidden = !on;
 }
 
 export function showCaption(text) {

@@ -99,6 +99,7 @@ function startWith(args) {
       const line = [...args, ...languageArguments(), ...accessArguments()];
       console.info(program + ' ' + line.join(' '));
       accessProgramStarted();
+      setUpCaptions();
       window.Module.callMain(line);
       savesProgramStarted();
     });
