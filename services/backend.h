@@ -34,6 +34,18 @@ class Backend {
     // calls this only when the picture changed, each time it is about to block or poll.
     virtual void present(const Framebuffer& screen, int background) = 0;
 
+    // True for a backend that keeps a picture handed to presentWhenDue until it is due, on its
+    // own: the console then never waits for the picture of a pass that ran ahead of the clock,
+    // so the passes after it (a key's, a tone's) come at their time. Others are handed a
+    // picture only once its pass is (about) due.
+    virtual bool keepsPicturesUntilDue() const { return false; }
+    // Shows `screen` at the first display frame at or after `dueSeconds` (the backend's clock),
+    // unless a picture handed in later is due first: that one was drawn over it. A picture due
+    // at once takes the place of every one still kept.
+    virtual void presentWhenDue(const Framebuffer& screen, int background, double /*dueSeconds*/) {
+        present(screen, background);
+    }
+
     // What the program reads keys for from now on, so a game pad can type what means something
     // there (see services/pad_map.h). A backend without a pad needs nothing of it.
     virtual void setKeyContext(KeyContext /*context*/) {}

@@ -493,7 +493,7 @@ void Console::playTone(double frequencyHz, double durationTicks) {
     if (traceSink_) {
         trace("tone " + std::to_string(roundToInt(frequencyHz)) + " " + formatTick(durationTicks));
     }
-    presentIfChanged();
+    presentWithSound();
     narrateSoundBegins();
     soundTone(soundingFrequencyHz(frequencyHz), durationTicks * kTickSeconds);
     narrateSoundEnds();
@@ -508,7 +508,7 @@ void Console::playMelody(std::string_view music) {
         std::abort();
     }
     trace("melody " + std::string(music));
-    presentIfChanged();
+    presentWithSound();
     narrateSoundBegins();
     for (const MelodyNote& note : melody.notes) {
         if (stopped_) return;
@@ -521,7 +521,7 @@ void Console::playMelody(std::string_view music) {
 void Console::beep() {
     if (stopped_) return;
     trace("beep");
-    presentIfChanged();
+    presentWithSound();
     narrateSoundBegins();
     soundTone(soundingFrequencyHz(kBeepHz), kBeepSeconds);
     narrateSoundEnds();
@@ -691,9 +691,27 @@ void Console::setTraceSink(std::function<void(std::string_view)> sink) {
 }
 
 void Console::presentIfChanged() {
+    presentChanged(passSeconds_);
+}
+
+void Console::presentWithSound() {
+    // A sound that joins the run before it starts before its pass: the picture drawn for it
+    // (a jump's first step) comes with it.
+    presentChanged(std::min(passSeconds_, nextSoundStartSeconds()));
+}
+
+void Console::presentChanged(double dueSeconds) {
     // A replay shows nothing: the picture it arrives at is shown once it goes on live.
     if (stopped_ || !changed_ || replaying_) return;
-    // A pass that ran ahead in its batch drew this picture: it is shown when that pass is due.
+    // A pass that ran ahead in its batch drew this picture: it is shown when it is due. A
+    // backend that keeps it until then lets the program go on meanwhile, so a tone that joins
+    // the run before it is handed over before its start has sounded, and a key is taken at
+    // once. Else the program waits for the pass, unless it is hardly early.
+    if (backend_.keepsPicturesUntilDue() && !flashGuard_) {
+        changed_ = false;
+        backend_.presentWhenDue(screen_, background_, dueSeconds - clockOffsetSeconds_);
+        return;
+    }
     if (passSeconds_ - nowSeconds() > kPictureEarlySeconds) waitUntil(passSeconds_);
     if (stopped_) return;
     showPicture();

@@ -26,7 +26,8 @@ inline constexpr double kDefaultAspect = 4.0 / 3.0 * 350.0 / 640.0;
 // at once, and a picture that a pass of the batch draws is held until that pass is due.
 inline constexpr double kPollBatchSeconds = 0.048;
 // A picture drawn by a pass that ran ahead of the clock is shown at once if it is at most this
-// early (half a display refresh), else held until its pass is due.
+// early (half a display refresh), else held until its pass is due, where the backend does not
+// keep it until then itself (see Backend::keepsPicturesUntilDue).
 inline constexpr double kPictureEarlySeconds = 0.008;
 // How long one box, line or text took to draw where a picture builds up visibly. A PC/AT of
 // the late eighties with an EGA card drew a box or a screen-wide line through its BASIC's
@@ -189,6 +190,10 @@ class Console {
     void printCell(int row, int col, std::uint8_t code);
     // After each drawing operation: shows it and lets its drawing time pass, while visible.
     void drawingDone();
+    // Shows the picture (see presentIfChanged) when due at `dueSeconds`, or with the sound the
+    // program is about to start.
+    void presentChanged(double dueSeconds);
+    void presentWithSound();
     // Shows the picture unless the flash guard holds it back; true when shown.
     bool showPicture();
     // When the program's clock stands now: the latest pass that ran ahead, or the backend's.

@@ -24,6 +24,7 @@
 
 #include "backends/screenshot/png.h"
 #include "backends/sdl/display_error.h"
+#include "backends/sdl/held_pictures.h"
 #include "backends/sdl/held_stderr.h"
 #include "backends/sdl/quiet_alsa.h"
 #include "backends/sdl/sdl_pads.h"
@@ -113,6 +114,8 @@ class SdlBackend final : public Backend {
         return wait(deadlineSeconds, keys, true);
     }
     void present(const Framebuffer& screen, int background) override;
+    bool keepsPicturesUntilDue() const override { return true; }
+    void presentWhenDue(const Framebuffer& screen, int background, double dueSeconds) override;
     void queueTone(double frequencyHz, double startSeconds, double durationSeconds) override;
     void setKeyContext(KeyContext context) override { input_.setKeyContext(context); }
     std::string failure() const override { return failure_; }
@@ -132,6 +135,8 @@ class SdlBackend final : public Backend {
 
   private:
     bool wait(double deadlineSeconds, KeyQueue& keys, bool untilKey);
+    // The latest held picture due by `dueBySeconds` becomes the one the next frame shows.
+    void takeHeldPicture(double dueBySeconds);
     void openAudio();
     WindowSize initialSize(const WindowOptions& options) const;
     void handleEvent(const SDL_Event& event, KeyQueue& keys);
@@ -178,6 +183,8 @@ class SdlBackend final : public Backend {
     int latestBackground_ = 0;
     bool havePicture_ = false;
     bool framePending_ = false;
+    HeldPictures held_;  // pictures handed in before they are due
+    double latestDueSeconds_ = 0.0;
     bool drawingInParts_ = false;  // a part of the latest picture is shown, the rest is pending
     double nextFrameDueSeconds_ = 0.0;
     double framePendingSinceSeconds_ = 0.0;
@@ -377,11 +384,19 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         }
         // A caption whose time is up leaves the strip.
         if (showCaptions_ && captions_.expire(now)) captionsChanged();
+        takeHeldPicture(now + kDeadlineSlackSeconds);
         // A held key's repeats, and a pad's keys that did not fit at once.
         input_.takeDueKeys(wallSeconds(), keys);
         if (untilKey && !keys.empty()) return true;
-        if (framePending_ && !frameWaits &&
-            (drawingInParts_ || now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds)) {
+        const bool frameDue =
+            framePending_ && !frameWaits &&
+            (drawingInParts_ || now >= nextFrameDueSeconds_ - kDeadlineSlackSeconds);
+        // A picture replaced within a refresh gives its frame up to one that stands longer
+        // (the last step of a walk to the jump after it), which would else wait a refresh.
+        const bool frameYields =
+            frameDue && !drawingInParts_ &&
+            held_.yieldsFrame(latestDueSeconds_, now, deadlineSeconds, refreshSeconds_);
+        if (frameDue && !frameYields) {
             // The program's next step (the next tone, say) is due at the deadline: a picture
             // that would keep it past that is drawn in parts, as much as fits now, the rest at
             // the next wake-ups; with no room even for a part it waits for the next wait.
@@ -401,9 +416,12 @@ bool SdlBackend::wait(double deadlineSeconds, KeyQueue& keys, bool untilKey) {
         }
         if (now >= deadlineSeconds - kDeadlineSlackSeconds) return true;
         if (pumpPending_) continue;
-        double wakeSeconds = framePending_ && !frameWaits
+        double wakeSeconds = framePending_ && !frameWaits && !frameYields
                                  ? std::min(deadlineSeconds, nextFrameDueSeconds_)
                                  : deadlineSeconds;
+        if (const std::optional<double> due = held_.nextDueSeconds()) {
+            wakeSeconds = std::min(wakeSeconds, *due);
+        }
         const double wall = wallSeconds();
         wakeSeconds = std::min(
             {wakeSeconds, controls().programSeconds(controls().nextTitleChangeSeconds(wall)),
@@ -496,8 +514,11 @@ void SdlBackend::waitForDisplay(int timeoutMs, KeyQueue& keys) {
 
 void SdlBackend::present(const Framebuffer& screen, int background) {
     if (!open_) return;
+    // Drawn after every picture still held: none of those is shown any more.
+    held_.clear();
     latest_ = screen;
     latestBackground_ = background;
+    latestDueSeconds_ = nowSeconds();
     havePicture_ = true;
     // Drawn by the next wait, which the program is about to enter anyway (a poll batch or a
     // tone): the time drawing takes then passes inside that wait instead of delaying the tone.
@@ -513,6 +534,23 @@ void SdlBackend::captionsChanged() {
     picture_->showCaptions(captions_.lines());
     if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
     framePending_ = true;
+}
+
+void SdlBackend::takeHeldPicture(double dueBySeconds) {
+    if (!held_.takeDue(dueBySeconds, latest_, latestBackground_, latestDueSeconds_)) return;
+    havePicture_ = true;
+    if (!framePending_) framePendingSinceSeconds_ = nowSeconds();
+    framePending_ = true;
+}
+
+void SdlBackend::presentWhenDue(const Framebuffer& screen, int background, double dueSeconds) {
+    if (!open_) return;
+    if (dueSeconds <= nowSeconds() + kDeadlineSlackSeconds) {
+        present(screen, background);
+        return;
+    }
+    // Two pictures due within half a refresh of each other are seldom both seen.
+    held_.hold(screen, background, dueSeconds, refreshSeconds_ / 2.0);
 }
 
 void SdlBackend::queueTone(double frequencyHz, double startSeconds, double durationSeconds) {
@@ -639,6 +677,9 @@ void SdlBackend::doRequest(WindowRequest request) {
             break;
         case WindowRequest::SaveGame:
             if (saves_.any()) {
+                // The save holds the passes that ran ahead too: their picture is shown now, so
+                // the window shows the game saved.
+                takeHeldPicture(std::numeric_limits<double>::infinity());
                 controls().showMessage(
                     saveIntoFolder(saves_, programName_, localTimeOf(std::time(nullptr))),
                     wallSeconds());
@@ -654,6 +695,8 @@ void SdlBackend::doRequest(WindowRequest request) {
                 endWait_ = endWait_ || loading;
                 // What the captions said has not happened in the game loaded.
                 if (loading && captions_.clear()) captionsChanged();
+                // What the game ran ahead to is not shown: the loaded one goes on instead.
+                if (loading) held_.clear();
             }
             break;
         case WindowRequest::BeginRewind:
@@ -664,6 +707,7 @@ void SdlBackend::doRequest(WindowRequest request) {
             }
             rewind_.begin(wallSeconds());
             if (captions_.clear()) captionsChanged();
+            held_.clear();
             controls().holdClock(true, wallSeconds());
             speaker_.pause(true);
             controls().showMessage("rewinding", wallSeconds());
