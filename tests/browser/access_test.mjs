@@ -101,9 +101,25 @@ await run(async () => {
     await intoRoom(seen, cdp);
     await rawKey(cdp, 'p');
     const walked = await waitFor(() => count(seen.trace, 'key p') >= 4, 5000);
-    await rawKey(cdp, 'x');
     check(walked && commandLineOf(seen).includes('--walk toggle'),
           `the next visit walks on from a tap again (${commandLineOf(seen)})`);
+    // Opening the panel holds the game, and the walk with it; closed, the game goes on standing.
+    await rawClick(cdp, await centreOf(cdp, '#access-open'));
+    await waitFor(() => seen.page.evaluate(() => document.getElementById('access').open), 3000);
+    // What was on its way to the console before the hold has come.
+    await seen.page.waitForTimeout(200);
+    const linesAtOpen = seen.trace.length;
+    const stepsAtOpen = count(seen.trace, 'key p');
+    await seen.page.waitForTimeout(1000);
+    const banner = await seen.page.evaluate(() => !document.getElementById('paused').hidden);
+    const linesWhileOpen = seen.trace.length;
+    await rawPress(cdp, kEscape);
+    await seen.page.waitForTimeout(1000);
+    await rawKey(cdp, 'q');
+    await waitFor(() => seen.trace.includes('key q'), 3000);
+    check(banner && linesWhileOpen === linesAtOpen && count(seen.trace, 'key p') === stepsAtOpen &&
+          seen.trace.includes('key q'),
+          `the open panel holds the game (nothing happens for 1 s, the Pause banner shows); closed, the walk has stopped (${stepsAtOpen} steps) and the next key plays`);
     await seen.page.close();
 
     const once = await openPage(context, '?trace&walk=hold');

@@ -196,6 +196,16 @@ function changed(name) {
   }
 }
 
+// While the panel is open the game is held, as a hidden tab holds it (a walk under way stops),
+// and goes on when it closes.
+let holdingGame = false;
+
+function holdGame(hold) {
+  if (hold === holdingGame || !state.running) return;
+  holdingGame = hold;
+  pushEvent(kAction, 0, hold ? 'hide' : 'show');
+}
+
 function openPanel(event) {
   // Opened by a click or tap, the focus goes back nowhere when it closes, so the next space is
   // the game's; opened by the keyboard, back to the button.
@@ -203,6 +213,7 @@ function openPanel(event) {
   showSettings();
   effectLine.textContent = '';
   panel.showModal();
+  holdGame(true);
 }
 
 // Where the browser keeps nothing, the address to start again with, which carries the settings
@@ -233,11 +244,14 @@ export function setUpAccess() {
     if (name === 'speed') input.addEventListener('input', () => showSpeed(Number(input.value)));
   }
   openButton.addEventListener('click', openPanel);
-  // Closing, the focus leaves the panel at once: a key pressed right after is the game's, never
-  // a switch's of the closed panel. (Opened by the keyboard, it goes back to the button.)
+  // Closing, the focus leaves the panel at once and the game goes on: a key pressed right after
+  // is the game's, never a switch's of the closed panel nor the end of a hold. (Opened by the
+  // keyboard, the focus goes back to the button.)
   const letGoOfFocus = () => {
     if (panel.contains(document.activeElement)) document.activeElement.blur();
+    holdGame(false);
   };
+  panel.addEventListener('close', () => holdGame(false));
   panel.addEventListener('cancel', letGoOfFocus);
   panel.querySelector('form').addEventListener('submit', letGoOfFocus);
   // A click on the dark round the panel closes it.
