@@ -2,20 +2,27 @@
 # Sourced by the shell tests: a scratch folder, the failures counted, and whatever a test
 # started ended on every exit.
 # Sets $work (a new folder, removed at exit) and $failures. At exit, an `on_exit` function the
-# test defines runs first, then the private X server of tests/support/private_display.sh (if
-# one was started) is ended, and anything the test started that has not ended 10 s later is
-# killed. SIGINT, SIGTERM and SIGHUP end the test with 1, cleaned up alike.
+# test defines runs first, then the window manager and the private X server of
+# tests/support/private_display.sh (if started) are ended, the server after everything else,
+# and anything the test started that has not ended 10 s later is killed. SIGINT, SIGTERM and
+# SIGHUP end the test with 1, cleaned up alike.
 work="$(mktemp -d)"
 failures=0
 
 lib_exit() {
     declare -F on_exit >/dev/null && on_exit
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     # What is still running 10 s later, deaf to its signal, is killed: the test never hangs here.
+    # The X server goes last: a program whose server vanishes while it ends may spin.
     local job
     for job in $(jobs -p); do
+        [ "$job" = "${xvfb_pid:-}" ] && continue
         timeout 10 tail --pid="$job" -f /dev/null || kill -s KILL "$job" 2>/dev/null
     done
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        timeout 10 tail --pid="$xvfb_pid" -f /dev/null || kill -s KILL "$xvfb_pid" 2>/dev/null
+    fi
     wait 2>/dev/null
     rm -rf "$work"
 }

@@ -40,7 +40,7 @@ start() {
     shift 2
     SDL_AUDIODRIVER=dummy "$program" "$@" >"$work/out" 2>"$work/err" &
     pid=$!
-    window="$(timeout 10 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n 1)"
+    window="$(timeout 60 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n 1)"
     [ -n "$window" ] || fail "no window named $title: $(cat "$work/err")"
 }
 
@@ -81,6 +81,13 @@ screen_now() { tail -c "$screen_bytes" "$work/fb/Xvfb_screen0" >"$1"; }
 
 # Bytes that differ between two screen files.
 differing() { cmp -l "$1" "$2" 2>/dev/null | wc -l; }
+# True when the screen stands still for half a second (the picture drawn at its new size).
+screen_stands() {
+    screen_now "$work/still-screen"
+    sleep 0.5
+    screen_now "$work/screen"
+    [ "$(differing "$work/still-screen" "$work/screen")" -eq 0 ]
+}
 screen_differs_from() {
     screen_now "$work/screen"
     [ "$(differing "$1" "$work/screen")" -gt 0 ]
@@ -90,15 +97,15 @@ check_window() {
     # --- The game's title and icon; a --scale larger than the screen is fitted to it.
     start "$morvax" "Morvax Nightfall" --no-settings --scale 3
     [ -n "$window" ] || return
-    wait_for 3 size_is 1280x960 || fail "--scale 3 opened $(geometry)"
+    wait_for 20 size_is 1280x960 || fail "--scale 3 opened $(geometry)"
     grep -q "^morvax: a window of 1920 x 1440 does not fit the screen (1280 x 1024); it opens at 1280 x 960$" \
         "$work/err" || fail "--scale 3 said: $(cat "$work/err")"
-    wait_for 3 has_icon || fail "the game's window has no 64 x 64 icon"
+    wait_for 20 has_icon || fail "the game's window has no 64 x 64 icon"
     stop
     # Above 8 alike.
     start "$lesen" "Lesen" --no-settings --scale 99
     [ -n "$window" ] || return
-    wait_for 3 size_is 1280x960 || fail "--scale 99 opened $(geometry)"
+    wait_for 20 size_is 1280x960 || fail "--scale 99 opened $(geometry)"
     grep -qx "lesen: a window of 63360 x 47520 does not fit the screen (1280 x 1024); it opens at 1280 x 960" \
         "$work/err" || fail "--scale 99 said: $(cat "$work/err")"
     stop
@@ -107,42 +114,44 @@ check_window() {
     local pictures="$work/pictures-${mode// /-}/shots"
     XDG_PICTURES_DIR="$pictures" start "$lesen" "Lesen" --no-settings --scale 1
     [ -n "$window" ] || return
-    wait_for 3 has_icon || fail "the notice's window has no 64 x 64 icon"
-    wait_for 15 picture_stands || fail "the notice's picture never stood still"
+    wait_for 20 has_icon || fail "the notice's window has no 64 x 64 icon"
+    wait_for 20 picture_stands || fail "the notice's picture never stood still"
     xdotool mousemove 1 1
     local before
     before="$(geometry)"
     xwd -id "$window" -silent >"$work/before.xwd"
     key F11
-    wait_for 3 geometry_is "0,0 1280x1024" || fail "F11: the window is $(geometry), not the screen"
-    wait_for 3 title_is "Lesen - fullscreen" || fail "after F11 the title is: $(title)"
-    # The pointer: not drawn over the fullscreen picture wherever it is moved.
+    wait_for 20 geometry_is "0,0 1280x1024" || fail "F11: the window is $(geometry), not the screen"
+    wait_for 20 title_is "Lesen - fullscreen" || fail "after F11 the title is: $(title)"
+    # The pointer: not drawn over the fullscreen picture wherever it is moved (once the
+    # picture is drawn at the screen's size, which a loaded machine may take a while to do).
+    wait_for 20 screen_stands || fail "the fullscreen picture never stood still"
     xdotool mousemove 600 500; sleep 0.3; screen_now "$work/full1"
     xdotool mousemove 640 540; sleep 0.3; screen_now "$work/full2"
     [ "$(differing "$work/full1" "$work/full2")" -eq 0 ] ||
         fail "the pointer shows over the fullscreen picture"
     xdotool mousemove 1 1
     key F11
-    wait_for 3 geometry_is "$before" || fail "F11 twice: the window is $(geometry), was $before"
-    wait_for 3 title_is "Lesen - window" || fail "after F11 twice the title is: $(title)"
-    wait_for 3 picture_is "$work/before.xwd" || fail "F11 twice: the picture changed"
+    wait_for 20 geometry_is "$before" || fail "F11 twice: the window is $(geometry), was $before"
+    wait_for 20 title_is "Lesen - window" || fail "after F11 twice the title is: $(title)"
+    wait_for 20 picture_is "$work/before.xwd" || fail "F11 twice: the picture changed"
     key alt+Return
-    wait_for 3 geometry_is "0,0 1280x1024" || fail "Alt+Enter: the window is $(geometry)"
-    wait_for 3 title_is "Lesen - fullscreen" || fail "after Alt+Enter the title is: $(title)"
+    wait_for 20 geometry_is "0,0 1280x1024" || fail "Alt+Enter: the window is $(geometry)"
+    wait_for 20 title_is "Lesen - fullscreen" || fail "after Alt+Enter the title is: $(title)"
     key alt+Return
-    wait_for 3 geometry_is "$before" || fail "Alt+Enter twice: the window is $(geometry)"
-    wait_for 3 title_is "Lesen - window" || fail "after Alt+Enter twice the title is: $(title)"
-    wait_for 3 picture_is "$work/before.xwd" || fail "Alt+Enter twice: the picture changed"
+    wait_for 20 geometry_is "$before" || fail "Alt+Enter twice: the window is $(geometry)"
+    wait_for 20 title_is "Lesen - window" || fail "after Alt+Enter twice the title is: $(title)"
+    wait_for 20 picture_is "$work/before.xwd" || fail "Alt+Enter twice: the picture changed"
     # In the window the pointer shows (so the check above can see one).
     local x y
     read -r x y < <(geometry | sed 's/[, x]/ /g' | awk '{print $1 + 100, $2 + 100}')
     xdotool mousemove "$x" "$y"; sleep 0.3; screen_now "$work/win1"
     xdotool mousemove $((x + 40)) $((y + 40))
-    wait_for 2 screen_differs_from "$work/win1" || fail "no pointer shows over the window"
+    wait_for 20 screen_differs_from "$work/win1" || fail "no pointer shows over the window"
 
     # --- Screenshots: into the pictures folder, made when missing, said in the title.
     key F12
-    wait_for 3 title_is "Lesen - screenshot $pictures/lesen-*.png" ||
+    wait_for 20 title_is "Lesen - screenshot $pictures/lesen-*.png" ||
         fail "after F12 the title is: $(title)"
     local shots=("$pictures"/lesen-*.png)
     [ -f "${shots[0]}" ] || fail "F12 saved nothing into $pictures"
@@ -155,7 +164,7 @@ check_window() {
     printf 'XDG_PICTURES_DIR="$HOME/Sh\0ots"\n' >"$work/nul-config/user-dirs.dirs"
     XDG_PICTURES_DIR="" XDG_CONFIG_HOME="$work/nul-config" start "$lesen" "Lesen" --no-settings --scale 1
     key F12
-    wait_for 3 title_is "Lesen - screenshot ~/Pictures/lesen-*.png" ||
+    wait_for 20 title_is "Lesen - screenshot ~/Pictures/lesen-*.png" ||
         fail "F12 with a NUL in user-dirs.dirs: the title is: $(title)"
     shots=("$HOME"/Pictures/lesen-*.png)
     [ -f "${shots[0]}" ] || fail "F12 with a NUL in user-dirs.dirs saved nothing into ~/Pictures"
@@ -166,27 +175,27 @@ check_window() {
     : >"$work/plain-file"
     XDG_PICTURES_DIR="$work/plain-file/shots" start "$lesen" "Lesen" --no-settings --scale 1
     key F12
-    wait_for 3 title_is "Lesen - no screenshot: cannot make $work/plain-file/shots: *" ||
+    wait_for 20 title_is "Lesen - no screenshot: cannot make $work/plain-file/shots: *" ||
         fail "a failed F12: the title is: $(title)"
 
     # --- Volume keys: the title shows the change for a few seconds.
     key F9
-    wait_for 3 title_is "Lesen - volume 90 %" || fail "after F9 the title is: $(title)"
+    wait_for 20 title_is "Lesen - volume 90 %" || fail "after F9 the title is: $(title)"
     key F8
-    wait_for 3 title_is "Lesen - sound off" || fail "after F8 the title is: $(title)"
+    wait_for 20 title_is "Lesen - sound off" || fail "after F8 the title is: $(title)"
     key F10
-    wait_for 3 title_is "Lesen - volume 100 %" || fail "after F10 the title is: $(title)"
+    wait_for 20 title_is "Lesen - volume 100 %" || fail "after F10 the title is: $(title)"
     wait_for 5 title_is "Lesen" || fail "the volume stays in the title: $(title)"
 
     # --- Pause: held, the title says so; the key that goes on does not reach the program.
     key Pause
-    wait_for 3 title_is "Lesen - paused (any key goes on)" ||
+    wait_for 20 title_is "Lesen - paused (any key goes on)" ||
         fail "after Pause the title is: $(title)"
     key F9  # a window key keeps the hold
-    wait_for 3 title_is "Lesen - paused (any key goes on) - volume 90 %" ||
+    wait_for 20 title_is "Lesen - paused (any key goes on) - volume 90 %" ||
         fail "a window key while paused: the title is: $(title)"
     key x
-    wait_for 3 title_is_not "Lesen - paused*" || fail "x did not end the pause: $(title)"
+    wait_for 20 title_is_not "Lesen - paused*" || fail "x did not end the pause: $(title)"
     # Had the key reached the program, the notice would end at once.
     wait_for 1 ended && fail "the key that ended the pause reached the program"
     wait_for 5 title_is "Lesen" || fail "after the pause the title is: $(title)"
@@ -194,7 +203,7 @@ check_window() {
     # The notice may end on the key's press, gone before xdotool sends the release: that leaves
     # the key held in the server, and its repeats would type into the next window opened.
     xdotool keyup y 2>/dev/null
-    if ! wait_for 3 ended; then
+    if ! wait_for 20 ended; then
         fail "a key after the pause did not end the notice"
         stop
     else
@@ -206,9 +215,9 @@ check_window() {
 
     # --- --fullscreen starts so; F11 then gives the window of --scale.
     start "$lesen" "Lesen" --no-settings --scale 1 --fullscreen
-    wait_for 3 geometry_is "0,0 1280x1024" || fail "--fullscreen opened $(geometry)"
+    wait_for 20 geometry_is "0,0 1280x1024" || fail "--fullscreen opened $(geometry)"
     key F11
-    wait_for 3 size_is 640x480 || fail "--fullscreen then F11: $(geometry)"
+    wait_for 20 size_is 640x480 || fail "--fullscreen then F11: $(geometry)"
     stop
 
     # --- Settings: what the user changes is kept, and the next start begins with it.
@@ -218,29 +227,29 @@ check_window() {
     grep -q "^lesen: no settings in $settings yet; using the defaults$" "$work/err" ||
         fail "without a settings file lesen said: $(cat "$work/err")"
     key F9
-    wait_for 3 file_has "^volume = 90$" "$settings"
+    wait_for 20 file_has "^volume = 90$" "$settings"
     key F11
-    wait_for 3 file_has "^fullscreen = yes$" "$settings"
+    wait_for 20 file_has "^fullscreen = yes$" "$settings"
     stop
     grep -q "^volume = 90$" "$settings" && grep -q "^fullscreen = yes$" "$settings" ||
         fail "F9 and F11 were not kept: $(cat "$settings" 2>&1)"
     start "$lesen" "Lesen"
-    wait_for 3 geometry_is "0,0 1280x1024" || fail "the kept fullscreen opened $(geometry)"
+    wait_for 20 geometry_is "0,0 1280x1024" || fail "the kept fullscreen opened $(geometry)"
     key F11
-    wait_for 3 geometry_is_not "0,0 1280x1024"
+    wait_for 20 geometry_is_not "0,0 1280x1024"
     xdotool windowsize "$window" 800 600
     # A new size counts once it has stood half a second.
-    wait_for 3 file_has "^height = 600$" "$settings"
+    wait_for 20 file_has "^height = 600$" "$settings"
     stop
     grep -q "^width = 800$" "$settings" && grep -q "^height = 600$" "$settings" ||
         fail "the window's new size was not kept: $(cat "$settings")"
     [ -s "$work/err" ] && fail "a good settings file gave: $(cat "$work/err")"
     start "$lesen" "Lesen"
-    wait_for 3 size_is 800x600 || fail "the kept size opened $(geometry)"
+    wait_for 20 size_is 800x600 || fail "the kept size opened $(geometry)"
     stop
     # --scale wins for its run and is not kept.
     start "$lesen" "Lesen" --scale 1
-    wait_for 3 size_is 640x480 || fail "--scale 1 over a kept size: $(geometry)"
+    wait_for 20 size_is 640x480 || fail "--scale 1 over a kept size: $(geometry)"
     stop
     grep -q "^width = 800$" "$settings" || fail "--scale replaced the kept size"
     # A bad line: said once, on stderr and for a while in the title; the rest of the file is
@@ -251,7 +260,7 @@ check_window() {
     title_is 'Lesen - settings line 2: *fullscreen* needs yes or no, not *ja*' ||
         fail "with a bad line the title is: $(title)"
     key F9
-    wait_for 3 title_is "Lesen - volume 90 %" || fail "after F9 the title is: $(title)"
+    wait_for 20 title_is "Lesen - volume 90 %" || fail "after F9 the title is: $(title)"
     stop
     [ "$(cat "$work/err")" = "lesen: $settings: line 2: \"fullscreen\" needs yes or no, not \"ja\"; the rest is used" ] ||
         fail "a settings file with a bad line gave: $(cat "$work/err")"
@@ -262,14 +271,14 @@ check_window() {
     # user's changes are written.
     printf '[window]\nwidth = 50\nheight = 40\n' >"$settings"
     start "$lesen" "Lesen"
-    wait_for 3 size_is 160x120 || fail "a tiny kept size opened $(geometry)"
+    wait_for 20 size_is 160x120 || fail "a tiny kept size opened $(geometry)"
     wait_for 1 file_has "^width = 160$" "$settings" && fail "starting rewrote the settings"
     stop
     printf '%s' "$kept" >"$settings"
     # --no-settings reads nothing and writes nothing.
     start "$lesen" "Lesen" --no-settings --scale 1
     key F10
-    wait_for 3 title_is "Lesen - volume 100 %" || fail "after F10 the title is: $(title)"
+    wait_for 20 title_is "Lesen - volume 100 %" || fail "after F10 the title is: $(title)"
     stop
     [ -s "$work/err" ] && fail "--no-settings gave: $(cat "$work/err")"
     [ "$(cat "$settings")" = "$kept" ] || fail "--no-settings wrote the settings file"
@@ -287,8 +296,8 @@ mode="no sound card"
 if [ -z "${MORVAX_WINDOW_MANAGER:-}" ] && [ ! -e /dev/snd ]; then
     env -u SDL_AUDIODRIVER "$lesen" --scale 1 >"$work/out" 2>"$work/err" &
     pid=$!
-    window="$(timeout 10 xdotool search --sync --name '^Lesen$' 2>/dev/null | head -n 1)"
-    wait_for 5 file_has "^lesen: no audio device" "$work/err"
+    window="$(timeout 60 xdotool search --sync --name '^Lesen$' 2>/dev/null | head -n 1)"
+    wait_for 20 file_has "^lesen: no audio device" "$work/err"
     stop
     grep -q "^ALSA lib" "$work/err" && fail "ALSA's lines on stderr: $(head -n 2 "$work/err")"
     grep -q "^lesen: no audio device (.*); running silent$" "$work/err" ||

@@ -35,10 +35,14 @@ window_bytes=$((640 * 480 * 4))
 start() {
     SDL_AUDIODRIVER=dummy "$morvax" --scale 1 "$@" >"$work/out" 2>"$work/err" &
     pid=$!
-    # On a loaded machine the window manager may take its time to show the window.
+    # On a loaded machine the window manager may take its time to show the window. Without
+    # one, every later step would wait out its time: the test ends here.
     window=""
-    wait_for 30 shown || fail "no window shown: $(cat "$work/err")"
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    if ! wait_for 60 shown; then
+        fail "no window shown: $(cat "$work/err")"
+        exit 1
+    fi
+    timeout 30 xdotool windowactivate --sync "$window" 2>/dev/null
 }
 shown() {
     window="$(xdotool search --onlyvisible --name "^Morvax Nightfall" 2>/dev/null | head -n 1)"
@@ -103,7 +107,7 @@ pixels_are "$work/rewound.px" || fail "play did not go on from the picture rewou
 walk 3
 pixels_are_not "$work/rewound.px" || fail "after the rewind the figure does not walk"
 # Alt+F4 asks the window manager to close the window.
-xdotool windowactivate --sync "$window" 2>/dev/null
+timeout 30 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key alt+F4 2>/dev/null
 wait_for 20 ended || { fail "Alt+F4 did not close the window"; kill "$pid"; }
 wait "$pid" 2>/dev/null

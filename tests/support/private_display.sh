@@ -35,30 +35,34 @@ start_private_display() {
 }
 
 # start_window_manager NAME WORKDIR: starts the window manager NAME (openbox) on the display and
-# waits until it has claimed the screen and maps a window, its output in WORKDIR/wm.log. A
-# window opened while the manager is still starting may be left unmapped and unmanaged for
-# good, so a test opens its windows after this. Sets wm_pid (the caller kills it when done).
-# Fails with a message on stderr.
+# returns once it maps windows, its output in WORKDIR/wm.log. Openbox may leave a request to
+# map a window, read while it starts up, in its queue until some other event wakes it: a
+# program whose window opens then waits for it without end. So a probe window is mapped and,
+# until the manager shows it, a property of the root window is changed to wake it; a test
+# opens its windows after this. Sets wm_pid (tests/scripts/lib.sh ends it at exit, the caller
+# may before). Fails with a message on stderr.
 start_window_manager() {
     local name="$1" dir="$2"
     "$name" --sm-disable >"$dir/wm.log" 2>&1 &
-    # shellcheck disable=SC2034  # the caller's
     wm_pid=$!
-    local _
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
+    local deadline=$((SECONDS + 60)) probe="" shown=""
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        if [ "$SECONDS" -gt "$deadline" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+            echo "the window manager did not start: $(cat "$dir/wm.log")" >&2
+            return 1
+        fi
+        sleep 0.05
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-        echo "the window manager did not start: $(cat "$dir/wm.log")" >&2
-        return 1
-    fi
-    xlogo &
-    local probe=$! mapped=yes
-    timeout 10 xdotool search --sync --onlyvisible --class '^xlogo$' >/dev/null 2>&1 || mapped=no
+    xlogo -name morvax-probe >/dev/null 2>&1 &
+    probe=$!
+    until [ "$SECONDS" -gt "$deadline" ]; do
+        xdotool search --onlyvisible --classname '^morvax-probe$' >/dev/null 2>&1 && shown=yes && break
+        xprop -root -f MORVAX_TEST_WAKE 32c -set MORVAX_TEST_WAKE "$SECONDS" 2>/dev/null
+        sleep 0.05
+    done
     kill "$probe" 2>/dev/null
     wait "$probe" 2>/dev/null
-    if [ "$mapped" = no ]; then
+    if [ -z "$shown" ]; then
         echo "the window manager does not map windows: $(cat "$dir/wm.log")" >&2
         return 1
     fi
