@@ -89,56 +89,79 @@ await run(async () => {
       return seen;
     };
     const walked = (seen) => count(seen.trace, 'key p');
-    // 1.5 s on "gehen ▶": the key, then a repeat from 0.5 s on every 1 / 10.9 s.
+    // A hold types the key, then repeats from 0.5 s on every 1 / 10.9 s. On a loaded machine
+    // the hold lasts longer than asked (the messages take their time), so the keys expected
+    // are those of the hold as sent: at least from the press's answer to the release's
+    // sending, at most from the press's sending to the release's answer; 2 keys either side.
+    const typed = (seconds) => 1 + Math.round(Math.max(0, seconds - 0.5) * 10.9);
+    const hold = async (press, keep, release) => {
+      const pressSent = Date.now();
+      await press();
+      const pressed = Date.now();
+      await keep();
+      const releaseSent = Date.now();
+      await release();
+      const released = Date.now();
+      return { least: typed((releaseSent - pressed) / 1000) - 2, most: typed((released - pressSent) / 1000) + 2,
+               seconds: ((releaseSent - pressed) / 1000).toFixed(2) };
+    };
+    // 1.5 s on "gehen ▶": 1 + 1.0 × 10.9 = 12 keys.
     const held = await intoRoom('?trace');
     const cdp = await context.newCDPSession(held.page);
     const walk = await held.page.locator('#touch button[data-key="p"]').boundingBox();
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
-      touchPoints: [{ x: walk.x + walk.width / 2, y: walk.y + walk.height / 2 }] });
-    await held.page.waitForTimeout(1500);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const touchHold = await hold(
+      () => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+        touchPoints: [{ x: walk.x + walk.width / 2, y: walk.y + walk.height / 2 }] }),
+      () => held.page.waitForTimeout(1500),
+      () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
     await held.page.waitForTimeout(400);
     const touchSteps = walked(held);
-    check(touchSteps >= 10 && touchSteps <= 14,
-          `a 1.5 s hold on "gehen ▶" types ${touchSteps} p (1 + 1.0 × 10.9 = 12)`);
-    // A held key, whose browser repeats come every 30 ms, repeats at the same pace.
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
-                                               windowsVirtualKeyCode: 79 });
-    const heldFrom = Date.now();
-    while (Date.now() - heldFrom < 2000) {
-      await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
-                                                 autoRepeat: true, windowsVirtualKeyCode: 79 });
-      await held.page.waitForTimeout(30);
-    }
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'o', code: 'KeyO', windowsVirtualKeyCode: 79 });
+    check(touchSteps >= touchHold.least && touchSteps <= touchHold.most,
+          `a ${touchHold.seconds} s hold on "gehen ▶" types ${touchSteps} p ` +
+          `(${touchHold.least} to ${touchHold.most}; 12 for 1.5 s)`);
+    // A held key, whose browser repeats come every 30 ms, repeats at the same pace: 2 s give
+    // 1 + ⌊1.5 × 10.9⌋ = 17 keys.
+    const keyHold = await hold(
+      () => cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
+                                                 windowsVirtualKeyCode: 79 }),
+      async () => {
+        const heldFrom = Date.now();
+        while (Date.now() - heldFrom < 2000) {
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'o', code: 'KeyO', text: 'o',
+                                                     autoRepeat: true, windowsVirtualKeyCode: 79 });
+          await held.page.waitForTimeout(30);
+        }
+      },
+      () => cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'o', code: 'KeyO', windowsVirtualKeyCode: 79 }));
     await held.page.waitForTimeout(400);
     const keySteps = count(held.trace, 'key o');
-    check(keySteps >= 15 && keySteps <= 19,
-          `a 2 s hold on "o" with the browser's repeats every 30 ms types ${keySteps} o (1 + ⌊1.5 × 10.9⌋ = 17)`);
+    check(keySteps >= keyHold.least && keySteps <= keyHold.most,
+          `a ${keyHold.seconds} s hold on "o" with the browser's repeats every 30 ms types ${keySteps} o ` +
+          `(${keyHold.least} to ${keyHold.most}; 17 for 2 s)`);
     await held.page.close();
 
     // ?keys= maps keys of one's own, kept for the next visit; a bad entry is said, the rest works.
     const mapped = await intoRoom('?keys=Right:p,Links:o&trace');
-    await waitFor(() => mapped.page.evaluate(() => !document.getElementById('notice').hidden), 3000);
+    await waitFor(() => mapped.page.evaluate(() => !document.getElementById('notice').hidden));
     const notice = await mapped.page.evaluate(() => document.getElementById('notice').textContent);
     await mapped.page.keyboard.press('ArrowRight');
-    await waitFor(() => walked(mapped) === 1, 3000);
+    await waitFor(() => walked(mapped) === 1);
     check(walked(mapped) === 1 && notice.includes('Links:o') && !notice.includes('Right:p'),
           `?keys=Right:p,Links:o: the right arrow walks, the bad entry is said: ${notice}`);
     await mapped.page.close();
     // The whole list counts, past 4095 bytes (of empty entries here) and after a NUL: the entry
     // at its end maps its key, and the one with the NUL is said.
     const long = await intoRoom('?keys=' + encodeURIComponent(','.repeat(5000) + 'Right:p,\0:o') + '&trace');
-    await waitFor(() => long.page.evaluate(() => !document.getElementById('notice').hidden), 3000);
+    await waitFor(() => long.page.evaluate(() => !document.getElementById('notice').hidden));
     const longNotice = await long.page.evaluate(() => document.getElementById('notice').textContent);
     await long.page.keyboard.press('ArrowRight');
-    await waitFor(() => walked(long) === 1, 3000);
+    await waitFor(() => walked(long) === 1);
     check(walked(long) === 1 && longNotice.includes('\\x00'),
           `?keys= of 5000 bytes with a NUL: its last entry maps its key, the NUL is said: ${longNotice}`);
     await long.page.close();
     const kept = await intoRoom('?trace');
     await kept.page.keyboard.press('ArrowRight');
-    await waitFor(() => walked(kept) === 1, 3000);
+    await waitFor(() => walked(kept) === 1);
     check(walked(kept) === 1, 'the keys of one\'s own are kept for the next visit');
     await kept.page.close();
     await context.close();

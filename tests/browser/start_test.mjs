@@ -61,7 +61,7 @@ await run(async () => {
     const soundAfter = async (key) => {
       const before = JSON.stringify(await sound());
       await page.keyboard.press(key);
-      await waitFor(async () => JSON.stringify(await sound()) !== before, 2000);
+      await waitFor(async () => JSON.stringify(await sound()) !== before);
       return sound();
     };
     const quieter = await soundAfter('F9');
@@ -99,7 +99,8 @@ await run(async () => {
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('.');
-    await waitFor(() => seen.trace.includes('key .'));
+    // The key's line and its tone's come as two console messages: both are waited for.
+    await waitFor(() => seen.trace.includes('key .') && seen.trace.includes('tone 50 1'));
     check(await page.evaluate(() => window.scrollY) === 0, 'space and the arrows do not scroll the page');
     check(seen.trace.includes('key \\x20') || seen.trace.includes('key  '),
           'space reaches the game as its key: ' + seen.trace.slice(-6).join(', '));
@@ -124,7 +125,7 @@ await run(async () => {
     // the player looks at the game.
     await page.evaluate(() => window.scrollTo(0, 0));
     for (const key of ['.', '.', '-']) await page.keyboard.press(key);
-    check(await waitFor(() => page.evaluate(() => !document.getElementById('ended').hidden), 5000) &&
+    check(await waitFor(() => page.evaluate(() => !document.getElementById('ended').hidden)) &&
           seen.trace.includes('quit'),
           'the menu\'s last item ends the game, and the page says so and offers a new start: ' + seen.trace.slice(-4).join(', ') + ' ' + seen.messages.slice(-3).join(' / '));
     const black = await screenPixels(page, 0, 0, 640, 350);

@@ -376,7 +376,7 @@ export async function differingPixels(page, expected) {
 
 export async function screenMatches(page, expected) {
   let differing = -1;
-  await waitFor(async () => (differing = await differingPixels(page, expected)) === 0, 5000);
+  await waitFor(async () => (differing = await differingPixels(page, expected)) === 0);
   return differing;
 }
 

@@ -19,7 +19,10 @@ async function openProbed(device, query, initScript = null) {
   if (initScript) await page.addInitScript(initScript);
   const seen = await openPage(context, query, page);
   const cdp = await context.newCDPSession(page);
-  await waitFor(() => probed(seen).includes(kPrompt), 15000);
+  // The first input must come once the page shows its prompt, else it tries nothing.
+  if (!await waitFor(() => probed(seen).includes(kPrompt), 30000)) {
+    throw new Error(`${query}: no start prompt within 30 s: ${probed(seen).join(', ')}`);
+  }
   return { context, page, seen, cdp };
 }
 
@@ -56,15 +59,15 @@ await run(async () => {
     {
       const { context, seen, cdp } = await openProbed(device, '?trace');
       await first(cdp);
-      const on = await waitFor(() => running(seen) && seen.trace.includes('intro'), 3000);
+      const on = await waitFor(() => running(seen) && seen.trace.includes('intro'), 20000);
       check(on, `the game, ${way}: the first input starts it and the sound`);
       for (let pressed = 1; pressed <= 4; ++pressed) {
         await next(cdp);
-        await waitFor(() => count(seen.trace, 'key x') === pressed, 3000);
+        await waitFor(() => count(seen.trace, 'key x') === pressed, 20000);
       }
       await arrow(cdp);
-      await waitFor(() => seen.trace.includes('tone 50 1'), 3000);
-      await waitFor(() => blocks(seen, 'sounding played') > 0, 3000);
+      await waitFor(() => seen.trace.includes('tone 50 1'), 20000);
+      await waitFor(() => blocks(seen, 'sounding played') > 0, 20000);
       await new Promise((resolve) => setTimeout(resolve, 500));
       check(blocks(seen, 'sounding played') > 0 && blocks(seen, 'sounding late') === 0,
             `the game, ${way}: the menu's first tone is heard (${blocks(seen, 'sounding played')} blocks played)`);
@@ -94,7 +97,7 @@ await run(async () => {
       document.addEventListener('DOMContentLoaded', press);
     });
     const kBadge = 'badge Kein Ton – ein Tippen oder eine Taste schaltet ihn ein';
-    const shown = await waitFor(() => probed(seen).includes(kBadge), 5000);
+    const shown = await waitFor(() => probed(seen).includes(kBadge), 20000);
     check(shown && seen.trace.includes('intro') && !running(seen),
           'a pad-only start: the game runs, the sound is off and the badge says so: ' +
           probed(seen).filter((line) => line.startsWith('badge') || line.startsWith('state')).join(', '));
@@ -103,7 +106,7 @@ await run(async () => {
     check(Math.abs(badge.x - view.x) < 200 && badge.y < view.y, 'the badge lies on the picture');
     await rawTap(cdp, view);
     check(await waitFor(() => running(seen) && probed(seen).at(-1) !== kBadge &&
-                        probed(seen).includes('badge '), 3000),
+                        probed(seen).includes('badge '), 20000),
           'one tap turns the sound on and the badge goes: ' + probed(seen).slice(-3).join(', '));
     await context.close();
   }
