@@ -1,10 +1,59 @@
 // The picture at 4:3 in every state, on a desktop and a phone, with every control in sight;
-// every phone size upright and on its side: the picture at 4:3, every control on the screen
+// every common desktop size in both languages, with the caption strip and without, and every
+// phone size upright and on its side: the picture at 4:3, every control on the screen
 // unscrolled with its whole label, nothing over anything else, no touch gestures.
 // Usage: node layout_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
 import {
   allInViewport, check, launch, openAndStart, openPage, pictureShape, run, statusText, waitFor,
 } from './support.mjs';
+
+// What is wrong with the page's layout at `width`: the page wider than the screen, a control
+// or the picture off the screen or cut, one over another, the page scrolled; on a phone also
+// touch gestures on the stage and the keyboard table shown.
+function layoutFaults(page, width, { phone }) {
+  return page.evaluate(([width, phone]) => {
+    const found = [];
+    // On a phone the page's layout widens to what it holds (innerWidth with it): wider than
+    // the screen, it could be scrolled sideways or shown smaller.
+    if (document.documentElement.scrollWidth > width + 0.5) {
+      found.push(`the page is ${document.documentElement.scrollWidth} px wide on a screen of ${width}`);
+    }
+    const controls = [...document.querySelectorAll(
+      '#touch button, #controls button, #controls a, #controls label, #view, #captions')]
+      .filter((element) => element.getBoundingClientRect().width > 0);
+    const kNames = { view: 'the picture', captions: 'the caption strip' };
+    const named = controls.map((element) => ({
+      element, box: element.getBoundingClientRect(),
+      name: kNames[element.id] || `"${element.textContent.trim()}"`,
+    }));
+    for (const { element, box, name } of named) {
+      if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
+        found.push(`${name} off the screen`);
+      }
+      if (element.tagName === 'BUTTON' && (element.scrollWidth > element.clientWidth + 1 ||
+                                           element.scrollHeight > element.clientHeight + 1)) {
+        found.push(`${name} cut`);
+      }
+    }
+    for (let i = 0; i < named.length; ++i) {
+      for (let j = i + 1; j < named.length; ++j) {
+        const [a, b] = [named[i], named[j]];
+        if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
+        if (a.box.left < b.box.right - 0.5 && b.box.left < a.box.right - 0.5 &&
+            a.box.top < b.box.bottom - 0.5 && b.box.top < a.box.bottom - 0.5) {
+          found.push(`${a.name} over ${b.name}`);
+        }
+      }
+    }
+    if (scrollX !== 0 || scrollY !== 0) found.push('the page scrolled');
+    if (!phone) return found;
+    const stage = getComputedStyle(document.getElementById('player'));
+    if (stage.touchAction !== 'none' || stage.userSelect !== 'none') found.push('touch gestures on the stage');
+    const keys = document.getElementById('keys');
+    if (keys && keys.getBoundingClientRect().height > 0) found.push('the keyboard table shows');
+    return found;
+  }, [width, phone]);
+}
 
 await run(async () => {
   // --- The picture at 4:3 in every state, on a desktop and a phone -----------------------------
@@ -107,6 +156,40 @@ await run(async () => {
     await phone.close();
   }
 
+  // --- Every common desktop size, in both languages, with and without the caption strip --------
+  {
+    const kSizes = [[800, 600], [1024, 700], [1280, 720], [1366, 768], [1920, 1080]];
+    const context = await launch([], { viewport: { width: 1366, height: 768 } });
+    for (const language of ['de', 'en']) {
+      for (const captions of ['off', 'on']) {
+        const seen = await openAndStart(context, `?trace&lang=${language}&captions=${captions}`);
+        const { page } = seen;
+        await waitFor(() => seen.trace.includes('intro'));
+        for (const [width, height] of kSizes) {
+          await page.setViewportSize({ width, height });
+          await page.evaluate(() => new Promise((resolve) =>
+            requestAnimationFrame(() => requestAnimationFrame(resolve))));
+          const faults = await layoutFaults(page, width, { phone: false });
+          const shape = await pictureShape(page);
+          const shown = await page.evaluate(() => ({
+            language: document.documentElement.lang,
+            strip: document.getElementById('captions').getBoundingClientRect().height > 0,
+          }));
+          // Below the picture only the controls (and the strip): it keeps most of the height.
+          const enough = shape.box.height >= (captions === 'on' ? 0.6 : 0.7) * height;
+          check(shape.ok && enough && faults.length === 0 && shown.language === language &&
+                shown.strip === (captions === 'on'),
+                `desktop ${width} x ${height}, ${language}, captions ${captions}: the picture 4:3 and ` +
+                `${enough ? 'large' : 'too small'} (${shape.text}), every control whole on the screen` +
+                (faults.length ? ': ' + faults.join(', ') : ''));
+        }
+        check(seen.errors.length === 0, 'no console error: ' + seen.errors.join(' | '));
+        await page.close();
+      }
+    }
+    await context.close();
+  }
+
   // --- Every phone size, upright and on its side ------------------------------------------------
   {
     const kSizes = [[320, 568], [360, 640], [375, 667], [390, 664], [390, 844], [412, 915],
@@ -122,46 +205,7 @@ await run(async () => {
       await page.setViewportSize({ width, height });
       await page.evaluate(() => new Promise((resolve) =>
         requestAnimationFrame(() => requestAnimationFrame(resolve))));
-      const faults = await page.evaluate((width) => {
-        const found = [];
-        // On a phone the page's layout widens to what it holds (innerWidth with it): wider than
-        // the screen, it could be scrolled sideways or shown smaller.
-        if (document.documentElement.scrollWidth > width + 0.5) {
-          found.push(`the page is ${document.documentElement.scrollWidth} px wide on a screen of ${width}`);
-        }
-        const controls = [...document.querySelectorAll(
-          '#touch button, #controls button, #controls a, #controls label, #view')]
-          .filter((element) => element.getBoundingClientRect().width > 0);
-        const named = controls.map((element) => ({
-          element, box: element.getBoundingClientRect(),
-          name: element.id === 'view' ? 'the picture' : `"${element.textContent.trim()}"`,
-        }));
-        for (const { element, box, name } of named) {
-          if (box.left < 0 || box.top < 0 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) {
-            found.push(`${name} off the screen`);
-          }
-          if (element.tagName === 'BUTTON' && (element.scrollWidth > element.clientWidth + 1 ||
-                                               element.scrollHeight > element.clientHeight + 1)) {
-            found.push(`${name} cut`);
-          }
-        }
-        for (let i = 0; i < named.length; ++i) {
-          for (let j = i + 1; j < named.length; ++j) {
-            const [a, b] = [named[i], named[j]];
-            if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
-            if (a.box.left < b.box.right - 0.5 && b.box.left < a.box.right - 0.5 &&
-                a.box.top < b.box.bottom - 0.5 && b.box.top < a.box.bottom - 0.5) {
-              found.push(`${a.name} over ${b.name}`);
-            }
-          }
-        }
-        if (scrollX !== 0 || scrollY !== 0) found.push('the page scrolled');
-        const stage = getComputedStyle(document.getElementById('player'));
-        if (stage.touchAction !== 'none' || stage.userSelect !== 'none') found.push('touch gestures on the stage');
-        const keys = document.getElementById('keys');
-        if (keys && keys.getBoundingClientRect().height > 0) found.push('the keyboard table shows');
-        return found;
-      }, width);
+      const faults = await layoutFaults(page, width, { phone: true });
       const shape = await pictureShape(page);
       check(shape.ok && faults.length === 0,
             `phone ${width} x ${height}: the picture 4:3 (${shape.text}), every control whole on the screen` +

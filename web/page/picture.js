@@ -82,7 +82,28 @@ export function countPicturesDrawn() {
   return picturesDrawn;
 }
 
+// The heights of the header and of the page's controls, for page.css to size the picture by:
+// on a window narrower than their row the controls take two rows or more, and the picture
+// leaves them the room, so all of them stay on the screen unscrolled.
+function keepHeightsAround() {
+  const root = document.documentElement.style;
+  const header = document.querySelector('body > header');
+  const controls = document.getElementById('controls');
+  const keep = () => {
+    if (header) root.setProperty('--header-height', header.offsetHeight + 'px');
+    // Hidden in fullscreen, where the picture fills the screen anyway: the last height stays.
+    if (controls && controls.offsetHeight > 0) {
+      root.setProperty('--controls-height', controls.offsetHeight + 'px');
+    }
+  };
+  keep();
+  const observer = new ResizeObserver(keep);
+  if (header) observer.observe(header);
+  if (controls) observer.observe(controls);
+}
+
 export function setUpPicture() {
+  keepHeightsAround();
   fitPicture();
   new ResizeObserver(() => {
     fitPicture();
