@@ -175,8 +175,8 @@ clean:
 
 # --- The browser edition (playing natively never needs any of it) ---------------------------
 WEB_BUILD ?= build-web
-WEB_PACKAGES := emscripten cmake make python3
-WEB_NEEDS := Emscripten (3.1.6 or later), CMake 3.20, make, python3
+WEB_PACKAGES := emscripten node-terser cmake make python3
+WEB_NEEDS := Emscripten (3.1.6 or later), terser (Debian's node-terser), CMake 3.20, make, python3
 BROWSER_TEST_PACKAGES := chromium-headless-shell
 BROWSER_TEST_NEEDS := Chromium's headless shell, Node.js 18 or later with npm
 

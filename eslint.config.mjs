@@ -32,6 +32,11 @@ export default [
     languageOptions: { globals: { ...globals.serviceworker } },
   },
   {
+    // The site's build steps, run by Node.js.
+    files: ['web/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: { ...globals.node } },
+  },
+  {
     // Node programs that drive Chromium; what they hand to the page runs there.
     files: ['tests/browser/**/*.mjs', 'bench/**/*.mjs'],
     languageOptions: {

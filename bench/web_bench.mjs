@@ -36,13 +36,24 @@ const kPages = {
 for (const [page, files] of Object.entries(kPages)) {
   let raw = 0;
   let gzip = 0;
+  const parts = [];
   for (const file of files) {
     const body = fs.readFileSync(path.join(site, file));
+    const packed = zlib.gzipSync(body, { level: 9 }).length;
     raw += body.length;
-    gzip += zlib.gzipSync(body, { level: 9 }).length;
+    gzip += packed;
+    parts.push([file, body.length, packed]);
   }
   report(`${page}: bytes with all it loads, raw`, raw, 'B', '< 400000', raw < 400000);
   report(`${page}: the same gzipped`, gzip, 'B', '(for the record)', true);
+  // Where they go, the largest first (the page's parts together).
+  const modules = parts.filter(([file]) => file.startsWith('page/'));
+  const grouped = [...parts.filter(([file]) => !file.startsWith('page/')),
+                   [`page/*.js (${modules.length})`, modules.reduce((sum, [, bytes]) => sum + bytes, 0),
+                    modules.reduce((sum, [, , packed]) => sum + packed, 0)]];
+  for (const [file, bytes, packed] of grouped.sort((a, b) => b[1] - a[1])) {
+    console.log(`  ${file.padEnd(42)} ${String(bytes).padStart(10)} B  gzipped ${String(packed).padStart(7)} B`);
+  }
 }
 const itchZip = path.join(path.dirname(site), 'morvax-itch.zip');
 if (fs.existsSync(itchZip)) {

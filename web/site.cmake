@@ -3,35 +3,90 @@
 set(MORVAX_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 set(MORVAX_WEB_LINK_OPTIONS
-    # The one blocking wait yields to the page by unwinding the stack (pageSleep).
-    -sASYNCIFY
-    -sASYNCIFY_STACK_SIZE=65536
-    -sASYNCIFY_IMPORTS=pageSleep
     -sENVIRONMENT=web
     # page/main.js starts main itself, once the page has set up the speaker and the recording.
     -sINVOKE_RUN=0
     -sEXIT_RUNTIME=1
     -sEXPORTED_FUNCTIONS=_main,_morvaxRecordingSoFar,_morvaxSaveSoFar
     -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString
+    # What the page loads, kept small: the lighter allocator (the programs allocate little and
+    # seldom), no code for throwing (nothing catches), what page/main.js hands to Module alone,
+    # and the browser's own UTF-8 decoder.
+    -sMALLOC=emmalloc
+    -sDISABLE_EXCEPTION_THROWING=1
+    -sINCOMING_MODULE_JS_API=print,printErr,onAbort,onExit,instantiateWasm,onRuntimeInitialized
+    -sTEXTDECODER=2
 )
+# The one blocking wait yields to the page by unwinding the stack (pageSleep).
+set(MORVAX_ASYNCIFY_IMPORTS pageSleep)
+# A list that names every function ("*"), for ASYNCIFY to leave all of them as they are.
+set(MORVAX_ASYNCIFY_NOTHING ${CMAKE_BINARY_DIR}/asyncify/every-function.txt)
+file(WRITE ${MORVAX_ASYNCIFY_NOTHING} "*\n")
+set(MORVAX_ASYNCIFY_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+                            -sASYNCIFY_IMPORTS=${MORVAX_ASYNCIFY_IMPORTS})
 # Debian's emscripten finds its JavaScript tools (acorn) only through NODE_PATH.
 set(MORVAX_NODE_PATH "/usr/share/nodejs")
 if(DEFINED ENV{NODE_PATH})
   set(MORVAX_NODE_PATH "$ENV{NODE_PATH}:${MORVAX_NODE_PATH}")
 endif()
+find_program(MORVAX_NODE node REQUIRED)
+# Debian's terser (node-terser) makes the scripts smallest; without it they are only stripped of
+# comments and blanks.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}
+                        ${MORVAX_NODE} -e "require.resolve('terser')"
+                RESULT_VARIABLE terser_missing OUTPUT_QUIET ERROR_QUIET)
+set(MORVAX_TERSER "")
+if(terser_missing EQUAL 0)
+  set(MORVAX_TERSER ${CMAKE_SOURCE_DIR}/web/minify_js.mjs)
+else()
+  message(STATUS "node-terser is not installed: the site's scripts are left larger")
+endif()
 foreach(program morvax lesen)
-  set_property(TARGET ${program} PROPERTY RULE_LAUNCH_LINK
-               "${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}")
-  target_link_options(${program} PRIVATE ${MORVAX_WEB_LINK_OPTIONS})
+  # ASYNCIFY rewrites only the functions that may be on the stack while the program hands
+  # control back to the page: web/asyncify_list.mjs finds them in the program linked once with
+  # ASYNCIFY rewriting nothing (<build>/asyncify/), with its functions' names.
+  get_target_property(sources ${program} SOURCES)
+  get_target_property(libraries ${program} LINK_LIBRARIES)
+  add_executable(${program}_unwinding ${sources})
+  target_link_libraries(${program}_unwinding PRIVATE ${libraries})
+  target_link_options(${program}_unwinding PRIVATE ${MORVAX_WEB_LINK_OPTIONS}
+                      ${MORVAX_ASYNCIFY_OPTIONS} -sASYNCIFY_REMOVE=@${MORVAX_ASYNCIFY_NOTHING}
+                      --profiling-funcs)
+  set_target_properties(${program}_unwinding PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/asyncify
+                        OUTPUT_NAME ${program} SUFFIX ".js")
+  set(unwinding ${CMAKE_BINARY_DIR}/asyncify/${program}-unwinding.txt)
+  add_custom_command(OUTPUT ${unwinding}
+                     COMMAND ${MORVAX_NODE} ${CMAKE_SOURCE_DIR}/web/asyncify_list.mjs
+                             ${CMAKE_BINARY_DIR}/asyncify/${program}.wasm ${unwinding}
+                             ${MORVAX_ASYNCIFY_IMPORTS}
+                     DEPENDS ${program}_unwinding ${CMAKE_SOURCE_DIR}/web/asyncify_list.mjs
+                     VERBATIM)
+  add_custom_target(${program}_unwinding_list DEPENDS ${unwinding})
+  add_dependencies(${program} ${program}_unwinding_list)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${unwinding})
+
+  foreach(target ${program} ${program}_unwinding)
+    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+                 "${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}")
+  endforeach()
+  target_link_options(${program} PRIVATE ${MORVAX_WEB_LINK_OPTIONS} ${MORVAX_ASYNCIFY_OPTIONS}
+                      -sASYNCIFY_ONLY=@${unwinding})
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVAX_SITE_DIR}
                                               SUFFIX ".js")
+  if(MORVAX_TERSER)
+    add_custom_command(TARGET ${program} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}
+                               ${MORVAX_NODE} ${MORVAX_TERSER} ${MORVAX_SITE_DIR}/${program}.js
+                               ${MORVAX_SITE_DIR}/${program}.js
+                       VERBATIM)
+  endif()
 endforeach()
 
-# The pages and their style copied as they are; the scripts without their comments and
-# blanks (the page loads every byte), by Emscripten's own JavaScript minifier where it is. The
+# The pages copied as they are; their style and scripts minified (the page loads every byte),
+# the scripts by terser or else Emscripten's own JavaScript minifier (web/minify_js.cmake). The
 # page's parts in web/page/ are modules, in site/page/.
 set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
-find_program(MORVAX_NODE node)
 file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web
      ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js
      ${CMAKE_SOURCE_DIR}/web/page/*.js ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
@@ -46,10 +101,17 @@ foreach(name ${MORVAX_PAGE_FILES})
     endif()
     add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
                        COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}
-                               ${CMAKE_COMMAND} -DNODE=${MORVAX_NODE} -DMINIFIER=${MORVAX_JS_MINIFIER}
-                               -DINPUT=${file} -DOUTPUT=${MORVAX_SITE_DIR}/${name} ${module}
+                               ${CMAKE_COMMAND} -DNODE=${MORVAX_NODE} -DTERSER=${MORVAX_TERSER}
+                               -DMINIFIER=${MORVAX_JS_MINIFIER} -DINPUT=${file}
+                               -DOUTPUT=${MORVAX_SITE_DIR}/${name} ${module}
                                -P ${CMAKE_SOURCE_DIR}/web/minify_js.cmake
-                       DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_js.cmake)
+                       DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_js.cmake
+                               ${CMAKE_SOURCE_DIR}/web/minify_js.mjs)
+  elseif(name MATCHES "\\.css$")
+    add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
+                       COMMAND ${MORVAX_NODE} ${CMAKE_SOURCE_DIR}/web/minify_css.mjs ${file}
+                               ${MORVAX_SITE_DIR}/${name}
+                       DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_css.mjs)
   else()
     add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
                        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${MORVAX_SITE_DIR}/${name}
@@ -87,11 +149,17 @@ set(MORVAX_SITE_FILES ${MORVAX_PAGE_FILES} ${MORVAX_SITE_ICONS} morvax.js morvax
                       lesen.wasm)
 # The list goes to make_sw.cmake with "|" between its items: a ";" would part the arguments.
 string(REPLACE ";" "|" MORVAX_SITE_FILES_ARG "${MORVAX_SITE_FILES}")
+set(MORVAX_SW_MINIFY "")
+if(MORVAX_TERSER)
+  set(MORVAX_SW_MINIFY COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH} ${MORVAX_NODE}
+                       ${MORVAX_TERSER} ${MORVAX_SITE_DIR}/sw.js ${MORVAX_SITE_DIR}/sw.js)
+endif()
 add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/sw.js
                    COMMAND ${CMAKE_COMMAND} -DSITE=${MORVAX_SITE_DIR}
                            -DINPUT=${CMAKE_SOURCE_DIR}/web/sw.js
                            -DFILES=${MORVAX_SITE_FILES_ARG}
                            -P ${CMAKE_SOURCE_DIR}/web/make_sw.cmake
+                   ${MORVAX_SW_MINIFY}
                    DEPENDS ${MORVAX_SITE_PAGES} morvax lesen ${CMAKE_SOURCE_DIR}/web/sw.js
                            ${CMAKE_SOURCE_DIR}/web/make_sw.cmake
                    VERBATIM)

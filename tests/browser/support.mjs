@@ -203,7 +203,8 @@ const server = http.createServer((request, response) => {
       return;
     }
     if (served.newVersion && name === '/sw.js') {
-      body = Buffer.from(body.toString('utf8').replace(/const kVersion = '([^']*)'/, "const kVersion = '$1-test-new'"));
+      // The worker's version, however its minifier wrote it.
+      body = Buffer.from(body.toString('utf8').replace(/(kVersion\s*=\s*)(['"])([^'"]*)\2/, '$1$2$3-test-new$2'));
     }
     served.files[url.pathname] = (served.files[url.pathname] || 0) + 1;
     response.writeHead(200, { 'content-type': kTypes[path.extname(file)] || 'application/octet-stream',
