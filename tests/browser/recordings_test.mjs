@@ -134,17 +134,35 @@ await run(async () => {
           'opened from a file, the page says it must be served, and how: ' + fileText.split('\n')[0]);
     await fromFile.page.close();
 
-    const slow = await openPage(context, 'slow/index.html');
-    const progress = [];
-    await waitFor(async () => {
-      const text = await statusText(slow.page);
-      if (progress[progress.length - 1] !== text) progress.push(text);
-      return text.startsWith('Zum Starten');
-    }, 20000);
+    // Every text the status line shows, as it shows it.
+    const watched = await context.newPage();
+    await watched.addInitScript(() => {
+      window.statusTexts = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const status = document.getElementById('status');
+        new MutationObserver(() => window.statusTexts.push(status.textContent))
+          .observe(status, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    const slow = await openPage(context, 'slow/index.html', watched);
+    await waitFor(async () => (await statusText(slow.page)).startsWith('Zum Starten'), 20000);
+    const progress = await slow.page.evaluate(() => window.statusTexts);
     const counted = progress.filter((text) => /^Lädt: \d+ kB von \d+ kB$/.test(text));
     check(counted.length >= 2 && progress[progress.length - 1].startsWith('Zum Starten'),
           'while loading, the page shows the bytes loaded of the total: ' +
           [counted[0], counted[counted.length - 1]].join(' … '));
+    // The count reaches all the first visit loads before it plays: the page, its style, its
+    // scripts, the program's script and its code (with the manifest and the icon where the
+    // browser has fetched them by then).
+    const bytes = (file) => fs.statSync(path.join(site, file)).size;
+    const needed = ['index.html', 'page.css', 'audio-worklet.js', 'unserved.js', 'morvax.js', 'morvax.wasm',
+                    ...fs.readdirSync(path.join(site, 'page')).map((name) => 'page/' + name)]
+      .reduce((sum, file) => sum + bytes(file), 0);
+    const most = needed + bytes('morvax.webmanifest') + bytes('icons/morvax-32.png');
+    const [, loaded, total] = (counted[counted.length - 1] || '').match(/(\d+) kB von (\d+) kB/) || [];
+    check(loaded === total && Number(total) >= Math.round(needed / 1024) && Number(total) <= Math.round(most / 1024),
+          `the count ends at the whole: ${counted[counted.length - 1]} (the files come to ` +
+          `${Math.round(needed / 1024)} kB, ${Math.round(most / 1024)} kB with the manifest and the icon)`);
     await slow.page.close();
   }
 });

@@ -7,9 +7,18 @@ function kilobytes(bytes) {
   return formatNumber(Math.max(1, Math.round(bytes / 1024))) + ' kB';
 }
 
-// The response's body again, counted on the cover as it comes.
+// The bytes of everything the page has loaded so far: the page itself, its style, its scripts
+// and the program's script (each as its body came, whether it came compressed or not).
+function bytesLoadedSoFar() {
+  return [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+    .reduce((sum, entry) => sum + (entry.decodedBodySize || 0), 0);
+}
+
+// The response's body again, counted on the cover as it comes, after what the page loaded
+// before it: the count reaches all the page loads before it plays.
 function counted(response) {
-  const total = Number(response.headers.get('content-length')) || 0;
+  const before = bytesLoadedSoFar();
+  const length = Number(response.headers.get('content-length')) || 0;
   let loaded = 0;
   return new ReadableStream({
     start(controller) {
@@ -21,7 +30,8 @@ function counted(response) {
         }
         loaded += value.length;
         // A compressed transfer gives the compressed length: then only the bytes so far.
-        showProgress(text('loadingBytes', kilobytes(loaded), total >= loaded ? kilobytes(total) : ''));
+        showProgress(text('loadingBytes', kilobytes(before + loaded),
+                          length >= loaded ? kilobytes(before + length) : ''));
         controller.enqueue(value);
         pump();
       }, (error) => controller.error(error));
