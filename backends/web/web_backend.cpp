@@ -43,6 +43,9 @@ EM_JS(void, pageKeyMapList, (char* buffer, int size),
       { stringToUTF8(morvaxPage.keyMapList(), buffer, size); });
 // Its length in bytes, as UTF-8.
 EM_JS(int, pageKeyMapListBytes, (), { return lengthBytesUTF8(morvaxPage.keyMapList()); });
+// The list's usable entries, which the page keeps in place of the list it was given.
+EM_JS(void, pageKeepKeyMapList, (const char* usable),
+      { morvaxPage.keepKeyMapList(UTF8ToString(usable)); });
 // Says on the page (and in the console) what could not be used.
 EM_JS(void, pageNotice, (const char* text), { morvaxPage.notice(UTF8ToString(text)); });
 // The volume and mute the page keeps for the player: percent + 1000 when muted.
@@ -136,7 +139,7 @@ constexpr std::string_view kLoadChosenAction = "load-chosen";
 
 // The options with what the page keeps for the player (it keeps no settings file): the volume
 // and mute (?mute and --mute still start muted) and the keys of the player's own (?keys=), each
-// entry that cannot be used said once.
+// entry that cannot be used said once and not kept.
 WindowOptions withPageSettings(WindowOptions options) {
     const int stored = pageStoredSound();
     if (stored >= 0) {
@@ -158,6 +161,7 @@ WindowOptions withPageSettings(WindowOptions options) {
     for (const std::string& error : keys.errors) {
         pageNotice((options.programName + ": ?keys=: " + error).c_str());
     }
+    pageKeepKeyMapList(keys.usable.c_str());
     options.keyboard.keys = std::move(keys.mappings);
     return options;
 }

@@ -170,6 +170,8 @@ KeyMapListParse parseKeyMapList(std::string_view list, Language language) {
             parseKeyMapping(entry.substr(0, colon), entry.substr(colon + 1), language);
         if (parsed.mapping) {
             result.mappings.push_back(std::move(*parsed.mapping));
+            if (!result.usable.empty()) result.usable += ',';
+            result.usable += entry;
         } else {
             result.errors.push_back(quoted(entry) + ": " + parsed.error);
         }

@@ -28,10 +28,12 @@ KeyMappingParse parseKeyMapping(std::string_view windowKey, std::string_view gam
                                 Language language = Language::English);
 
 // The page's list "Right:p,Left:o" (blanks around the parts are ignored): every good entry,
-// and one error for each bad one, naming the entry, in the page's `language`.
+// and one error for each bad one, naming the entry, in the page's `language`; `usable` is the
+// list of the good entries alone, as written, for the page to keep.
 struct KeyMapListParse {
     std::vector<KeyMapping> mappings;
     std::vector<std::string> errors;
+    std::string usable;
 };
 KeyMapListParse parseKeyMapList(std::string_view list, Language language = Language::English);
 

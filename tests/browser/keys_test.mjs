@@ -1,7 +1,7 @@
 // Keys on the real clock: Pause and a hidden tab hold the machine, typed keys at the replay
 // prompt, held keys and buttons repeat at the old PC's pace, keys of one's own.
 // Usage: node keys_test.mjs --source DIR --morvax BIN --tone-reference BIN [--site DIR]
-import { check, count, launch, openPage, run, statusText, waitFor } from './support.mjs';
+import { check, count, launch, openPage, origin, run, statusText, waitFor } from './support.mjs';
 
 await run(async () => {
   // --- Pause and a hidden tab hold the machine: the clock stands, the sound stops ----------------
@@ -149,6 +149,25 @@ await run(async () => {
     check(walked(mapped) === 1 && notice.includes('Links:o') && !notice.includes('Right:p'),
           `?keys=Right:p,Links:o: the right arrow walks, the bad entry is said: ${notice}`);
     await mapped.page.close();
+    // Only the usable entries are kept: the same address again (a reload) and a visit without
+    // ?keys= say nothing of the keys, and the right arrow still walks.
+    const stored = await context.newPage();
+    await stored.goto(origin + '/');
+    const keptList = await stored.evaluate(() => localStorage.getItem('morvax-keys'));
+    await stored.close();
+    for (const query of ['?keys=Right:p,Links:o&trace', '?trace']) {
+      const again = await intoRoom(query);
+      await again.page.keyboard.press('ArrowRight');
+      await waitFor(() => walked(again) === 1, 3000);
+      const said = await again.page.evaluate(() => {
+        const box = document.getElementById('notice');
+        return box.hidden ? '' : box.textContent;
+      });
+      check(walked(again) === 1 && !said.includes('?keys=') && keptList === 'Right:p',
+            `${query}: after the bad entry, the right arrow walks and nothing is said (kept: ` +
+            `${JSON.stringify(keptList)}${said ? '; said: ' + said : ''})`);
+      await again.page.close();
+    }
     // The whole list counts, past 4095 bytes (of empty entries here) and after a NUL: the entry
     // at its end maps its key, and the one with the NUL is said.
     const long = await intoRoom('?keys=' + encodeURIComponent(','.repeat(5000) + 'Right:p,\0:o') + '&trace');

@@ -255,6 +255,8 @@ TEST(SettingsFile, ThePagesKeyListReadsLikeTheKeysSection) {
         "\"Space:q\": \"Space\" is one of the game's own keys, which keep theirs",
     };
     EXPECT_EQ(parsed.errors, errors);
+    // What the page keeps: the good entries alone, as they were written.
+    EXPECT_EQ(parsed.usable, "Right:p,Left:o,Down::");
     EXPECT_EQ(parseKeyMapList("Right").errors,
               std::vector<std::string>{"\"Right\": expected \"key:game key\""});
     // The German page says the same in German; the mappings are the same.

@@ -5,6 +5,7 @@ import { kKeyDown, kKeyUp, pushEvent } from './events.js';
 import { isPageControl, requestStart } from './start.js';
 import { startAudio } from './sound.js';
 import { state } from './state.js';
+import { forget, store, storedText } from './storage.js';
 import { noteSoundChangedByPlayer, soundAction } from './volume.js';
 
 const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
@@ -77,4 +78,32 @@ export function setUpKeys() {
     for (const [id, name] of heldKeys) pushEvent(kKeyUp, id, name);
     heldKeys.clear();
   });
+}
+
+// The keys of one's own: ?keys= gives them ("Right:p,Left:o"), ?keys= empty forgets them;
+// otherwise the ones kept last time count. The program says each entry it cannot use and hands
+// back the usable ones (keepKeyMapList), which are what is kept, beside the list as it was
+// given: the same ?keys= again (a reload) takes the kept ones, and says nothing again.
+const kKeptKeys = 'morvax-keys';
+const kGivenKeys = 'morvax-keys-given';
+
+export function keyMapList(parameters) {
+  const given = parameters.get('keys');
+  if (given === '') {
+    forget(kKeptKeys);
+    forget(kGivenKeys);
+  } else if (given !== null && given !== storedText(kGivenKeys)) {
+    state.keyMapGiven = given;
+    return given;
+  }
+  return storedText(kKeptKeys) || '';
+}
+
+export function keepKeyMapList(usable) {
+  // A restart of the program reads them again, and says nothing again either.
+  state.keyMapList = usable;
+  if (state.keyMapGiven === null && usable === (storedText(kKeptKeys) || '')) return;
+  store(kKeptKeys, usable);
+  if (state.keyMapGiven !== null) store(kGivenKeys, state.keyMapGiven);
+  state.keyMapGiven = null;
 }

@@ -8,7 +8,7 @@ import { setUpCaptions } from './captions.js';
 import { fail, showCoverName, showMessage, showNotice, showStatus } from './cover.js';
 import { enableScreenshot, setUpControls } from './controls.js';
 import { kAction, pushEvent } from './events.js';
-import { setUpKeys } from './keys.js';
+import { keyMapList, setUpKeys } from './keys.js';
 import { languageArguments, setUpLanguage, text } from './language.js';
 import { loadProgramScript, loadWasm } from './loading.js';
 import { lookForPads, setUpPads } from './pads.js';
@@ -33,19 +33,6 @@ const kKnownParameters = ['play', 'continue', 'mute', 'trace', 'fast', 'autostar
 function switchedOn(parameters, name) {
   if (!parameters.has(name)) return false;
   return !['0', 'false', 'no', 'nein', 'off', 'aus'].includes(parameters.get(name).trim().toLowerCase());
-}
-
-// ?keys= keeps the keys of one's own for the next visits; ?keys= empty forgets them.
-function keepKeyMap(parameters) {
-  try {
-    if (parameters.has('keys')) {
-      if (parameters.get('keys')) localStorage.setItem('morvax-keys', parameters.get('keys'));
-      else localStorage.removeItem('morvax-keys');
-    }
-    return localStorage.getItem('morvax-keys') || '';
-  } catch {
-    return parameters.get('keys') || '';
-  }
 }
 
 // The program's command line from the URL's parameters, or a fault's text.
@@ -165,7 +152,7 @@ function load() {
     showNotice(text('storageRefused'));
   }
   // The page's mute, not --mute, which would keep the sound off for the whole run.
-  state.keyMapList = keepKeyMap(parameters);
+  state.keyMapList = keyMapList(parameters);
   restoreSound(switchedOn(parameters, 'mute'));
   const line = commandLine(parameters);
   if (line.fault) {

@@ -7,6 +7,7 @@ import { blackPicture, countPicturesDrawn, showPicture } from './picture.js';
 import { encodePng } from './png.js';
 import { audioFrame, audioRate, holdSound, playSamples, releaseHold, soundComing,
          suspendIdleAudio } from './sound.js';
+import { keepKeyMapList } from './keys.js';
 import { kHeight, kWidth, program, state } from './state.js';
 import { copyTaken, hasSave, keepSave, savesSay, takeSave } from './saves.js';
 import { endSpeech, openSpeech, speak } from './speech.js';
@@ -57,6 +58,7 @@ export const morvaxPage = {
   showSound,
   showPause,
   keyMapList: () => state.keyMapList,
+  keepKeyMapList,
   notice: showNotice,
   saveScreenshot,
   show: showPicture,

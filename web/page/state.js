@@ -11,5 +11,6 @@ export const state = {
   running: false,  // the program runs and takes events
   startProgram: null,  // set once the program is loaded and its recording is read
   keyMapList: '',  // the keys of the player's own, "Right:p,Left:o": from ?keys=, kept
+  keyMapGiven: null,  // a ?keys= new to the page, kept once the program has read it
   recordingOffered: false,
 };

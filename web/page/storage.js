@@ -32,3 +32,11 @@ export function store(name, value) {
     // not kept
   }
 }
+
+export function forget(name) {
+  try {
+    localStorage.removeItem(name);
+  } catch {
+    // nothing was kept
+  }
+}
