@@ -79,6 +79,9 @@ await run(async () => {
     await keptPage.goto(`${origin}/`);
     check(await keptPage.evaluate(() => document.getElementById('volume').value) === '90',
           'the volume is kept in the browser for the next visit');
+    // Once the program is loaded (on a busy machine its code may still be coming after the
+    // page's load).
+    await waitFor(async () => (await statusText(keptPage)).startsWith('Zum Starten'));
     await keptPage.keyboard.press('F8');
     check(await keptPage.evaluate(() => document.getElementById('mute').getAttribute('aria-pressed')) === 'true' &&
           await keptPage.evaluate(() => document.getElementById('status').textContent.startsWith('Zum Starten')),
