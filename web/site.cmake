@@ -70,8 +70,10 @@ foreach(program morvax lesen)
     set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
                  "${CMAKE_COMMAND} -E env NODE_PATH=${MORVAX_NODE_PATH}")
   endforeach()
+  # The functions it rewrites are optimised once more afterwards (not in the first link, which
+  # must have the functions as ASYNCIFY sees them).
   target_link_options(${program} PRIVATE ${MORVAX_WEB_LINK_OPTIONS} ${MORVAX_ASYNCIFY_OPTIONS}
-                      -sASYNCIFY_ONLY=@${unwinding})
+                      -sASYNCIFY_ONLY=@${unwinding} -sBINARYEN_EXTRA_PASSES=-Oz)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVAX_SITE_DIR}
                                               SUFFIX ".js")
   if(MORVAX_TERSER)
