@@ -536,7 +536,10 @@ bool WebBackend::holdForRewind() {
             if (rewind_.stepDue(wall)) {
                 int background = 0;
                 if (const Framebuffer* older = options_.saves.stepBack(background)) {
-                    showPicture(*older, background);
+                    // The countdown is drawn on the picture stepped to, where the replay arrives.
+                    latest_ = *older;
+                    latestBackground_ = background;
+                    showPicture(latest_, latestBackground_);
                 }
             }
             break;

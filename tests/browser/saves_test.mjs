@@ -1,5 +1,6 @@
 // The saves in the page, by real keys, taps and clicks: F2 keeps a save in the browser's storage,
-// F4 goes on from it (the game it replaces kept first), a held F3 steps back and play goes on
+// F4 goes on from it (the game it replaces kept first), a held F3 steps back, the countdown
+// counts over the picture shown when it was let go and play goes on
 // from the picture shown; the menu's download plays natively, a file loads; ?continue= goes
 // on from a recording cut at a poll to the trace the native program gives; the automatic save
 // of a closed page; a browser that keeps nothing.
@@ -28,6 +29,69 @@ async function standingPicture(page) {
     last = now;
   }
   return last;
+}
+
+// Keeps, in the page, the pictures the program hands it from a rewind's start to its countdown:
+// the last one before the countdown is the picture on the screen when F3 was let go, the first
+// of the countdown what play goes on from, with its number over it.
+function watchRewind(context) {
+  return context.addInitScript(() => {
+    const watched = { rewinding: false, last: null, previous: null, atLetGo: null, countdown: null };
+    window.rewindWatched = watched;
+    let shared = null;
+    Object.defineProperty(window, 'morvaxPage', {
+      configurable: true,
+      get() { return shared; },
+      set(value) {
+        shared = value;
+        const show = value.show;
+        const say = value.savesSay;
+        value.show = (rgba) => {
+          if (watched.rewinding && watched.countdown === null) {
+            watched.previous = watched.last;
+            watched.last = rgba.slice();
+          }
+          return show(rgba);
+        };
+        value.savesSay = (what, detail) => {
+          if (what === 'rewinding') watched.rewinding = true;
+          if (what === 'countdown' && watched.rewinding && watched.countdown === null) {
+            watched.atLetGo = watched.previous;
+            watched.countdown = watched.last;
+          }
+          return say(what, detail);
+        };
+      },
+    });
+  });
+}
+
+async function watchedPicture(page, which) {
+  const text = await page.evaluate((which) => {
+    const bytes = window.rewindWatched[which];
+    if (!bytes) return null;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }, which);
+  return text === null ? null : Buffer.from(text, 'base64');
+}
+
+// Where two RGBA pictures of 640 x 350 differ: how many pixels, and their box.
+function difference(a, b) {
+  const box = { pixels: 0, left: 640, top: 350, right: -1, bottom: -1 };
+  for (let i = 0; i < 640 * 350; ++i) {
+    if (a.readUInt32LE(4 * i) === b.readUInt32LE(4 * i)) continue;
+    const [x, y] = [i % 640, Math.floor(i / 640)];
+    box.pixels += 1;
+    box.left = Math.min(box.left, x);
+    box.right = Math.max(box.right, x);
+    box.top = Math.min(box.top, y);
+    box.bottom = Math.max(box.bottom, y);
+  }
+  return box;
 }
 
 async function pressAndSee(seen, key, line) {
@@ -84,6 +148,7 @@ await run(async () => {
   // --- F2, F4, F3 by the keyboard, the touch buttons, the menu's download ----------------------
   {
     const context = await launch();
+    await watchRewind(context);
     const seen = await openAndStart(context, '?trace');
     const page = seen.page;
     check(await intoRoom(seen), 'the game is in room 1: ' + withoutFrames(seen.trace).join(' | '));
@@ -141,7 +206,10 @@ await run(async () => {
     const rewinding = await waitFor(async () => (await noticeText(page)) === 'Zurückspulen …', 3000);
     const steppedBack = await waitFor(async () =>
       !(await screenPixels(page, 0, 0, 640, 350)).equals(beforeRewind), 5000);
-    const shown = await standingPicture(page);
+    // Some steps further back; a picture standing still says nothing of the rewind's end, since
+    // the player's pauses are kept as pictures too, so the one play goes on from is the one on
+    // the screen when the countdown replaced it.
+    await standingPicture(page);
     const linesHeld = seen.trace.length;
     await page.keyboard.press('p');  // typed while rewinding: dropped
     await page.keyboard.up('F3');
@@ -152,7 +220,15 @@ await run(async () => {
           'a held F3 steps the picture back; let go, "Weiter in 3" counts down and the trace says rewind ' +
           JSON.stringify({ rewinding, steppedBack, countdown, resumed, countedDown }));
     const afterCountdown = await standingPicture(page);
-    check(afterCountdown.equals(shown), 'play goes on from the picture shown when F3 was let go');
+    const shown = await watchedPicture(page, 'atLetGo');
+    const counting = await watchedPicture(page, 'countdown');
+    check(shown !== null && afterCountdown.equals(shown) && !shown.equals(beforeRewind),
+          'play goes on from the picture shown when F3 was let go');
+    // The countdown's number stands in the middle of that picture, and nothing else differs.
+    const numbered = shown && counting ? difference(shown, counting) : null;
+    check(numbered !== null && numbered.pixels > 0 && numbered.left >= 270 && numbered.right < 370 &&
+          numbered.top >= 125 && numbered.bottom < 225,
+          'the countdown counts over the picture play goes on from: ' + JSON.stringify(numbered));
     check(!seen.trace.slice(linesHeld).includes('key p'), 'a key typed while rewinding is dropped');
     check(await pressAndSee(seen, 'p', 'key p'), 'the figure walks on after the rewind');
 
