@@ -85,9 +85,9 @@ foreach(program morvax lesen)
   endif()
 endforeach()
 
-# The pages copied as they are; their style and scripts minified (the page loads every byte),
-# the scripts by terser or else Emscripten's own JavaScript minifier (web/minify_js.cmake). The
-# page's parts in web/page/ are modules, in site/page/.
+# The pages copied without their lines' indentation, their style and scripts minified (the page
+# loads every byte), the scripts by terser or else Emscripten's own JavaScript minifier
+# (web/minify_js.cmake). The page's parts in web/page/ are modules, in site/page/.
 set(MORVAX_JS_MINIFIER ${EMSCRIPTEN_ROOT_PATH}/tools/acorn-optimizer.js)
 file(GLOB MORVAX_PAGE_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web
      ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.js
@@ -114,6 +114,11 @@ foreach(name ${MORVAX_PAGE_FILES})
                        COMMAND ${MORVAX_NODE} ${CMAKE_SOURCE_DIR}/web/minify_css.mjs ${file}
                                ${MORVAX_SITE_DIR}/${name}
                        DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/minify_css.mjs)
+  elseif(name MATCHES "\\.html$")
+    add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
+                       COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${MORVAX_SITE_DIR}/${name}
+                               -P ${CMAKE_SOURCE_DIR}/web/strip_indent.cmake
+                       DEPENDS ${file} ${CMAKE_SOURCE_DIR}/web/strip_indent.cmake)
   else()
     add_custom_command(OUTPUT ${MORVAX_SITE_DIR}/${name}
                        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${MORVAX_SITE_DIR}/${name}
